@@ -1,0 +1,23 @@
+# Fails when a file outside pm/src/host/x11 includes an X11 header, or when application code
+# includes anything of the layer but its API.
+file(GLOB_RECURSE files ${ROOT}/pm/*.h ${ROOT}/pm/*.cpp ${ROOT}/src/*.h ${ROOT}/src/*.cpp
+  ${ROOT}/include/*.h)
+set(bad "")
+foreach(f ${files})
+  if(f MATCHES "/pm/src/host/x11/")
+    continue()
+  endif()
+  file(STRINGS ${f} hits REGEX "#include *<X11/")
+  if(hits)
+    list(APPEND bad "${f}: ${hits}")
+  endif()
+  if(f MATCHES "^${ROOT}/(src|include)/")
+    file(STRINGS ${f} hits REGEX "#include *[<\"](host/|core/|gpi/|prf/|res/|ctl/)")
+    if(hits)
+      list(APPEND bad "${f}: ${hits}")
+    endif()
+  endif()
+endforeach()
+if(bad)
+  message(FATAL_ERROR "layering broken:\n${bad}")
+endif()

@@ -1,0 +1,6 @@
+// The whole PM API, as an application includes it.
+#pragma once
+
+#include "pm/pmtypes.h"
+#include "pm/pmwin.h"
+#include "pm/pmgpi.h"

@@ -1,0 +1,194 @@
+// The host seam: everything the PM core needs from the machine it runs on.
+//
+// The core owns windows, messages and painting; a host supplies the clock, input sampling, one
+// host window per top-level PM window, drawing surfaces and the one blocking wait. Events flow
+// back up through HostEvents, which the core implements. Two hosts exist: headless (tests) and
+// x11 (the real desktop), chosen at link time.
+//
+// Coordinates are PM's: origin at the lower-left corner of the screen, y upwards. A host
+// converts to its own system internally.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace pm::host {
+
+struct Point {
+  int32_t x = 0;
+  int32_t y = 0;
+  bool operator==(const Point&) const = default;
+};
+
+struct Size {
+  int32_t cx = 0;
+  int32_t cy = 0;
+  bool operator==(const Size&) const = default;
+};
+
+// x, y is the lower-left corner; cx, cy the extent. Empty when cx or cy <= 0.
+struct Rect {
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t cx = 0;
+  int32_t cy = 0;
+  bool operator==(const Rect&) const = default;
+  bool Empty() const { return cx <= 0 || cy <= 0; }
+};
+
+// Space the host's decorations take around a top-level window's content.
+struct Insets {
+  int32_t left = 0;
+  int32_t right = 0;
+  int32_t top = 0;
+  int32_t bottom = 0;
+  bool operator==(const Insets&) const = default;
+};
+
+// 0xAARRGGBB, not premultiplied.
+using Argb = uint32_t;
+
+// An image of cx * cy pixels, rows top to bottom.
+struct Image {
+  int32_t cx = 0;
+  int32_t cy = 0;
+  std::span<const Argb> pixels;
+};
+
+// An 8-bit coverage mask (a rendered glyph), rows top to bottom.
+struct Mask {
+  int32_t cx = 0;
+  int32_t cy = 0;
+  std::span<const uint8_t> alpha;
+};
+
+// Drawing on one host window's content area, in that area's PM coordinates (0, 0 at its
+// lower-left). Every operation is limited to the current clip.
+class Surface {
+ public:
+  virtual ~Surface() = default;
+  virtual void SetClip(const Rect& clip) = 0;
+  virtual void FillRect(const Rect& r, Argb colour) = 0;
+  // The mask's lower-left pixel lands at `at`; coverage blends `colour` over what is there.
+  virtual void DrawMask(Point at, const Mask& mask, Argb colour) = 0;
+  // The image's lower-left pixel lands at `at`; alpha 0 pixels leave the surface as it was.
+  virtual void DrawImage(Point at, const Image& image) = 0;
+  // A one-pixel line from `from` to `to`, both ends included.
+  virtual void DrawLine(Point from, Point to, Argb colour) = 0;
+};
+
+using WindowId = uint32_t;  // 0 is no window
+
+enum class WindowKind : uint8_t {
+  Frame,  // managed top-level window, decorated by the host as `Decor` says
+  Cover,  // unmanaged window over the whole screen, above everything (the blank window)
+};
+
+struct Decor {
+  bool titleBar = false;
+  bool sysMenu = false;
+  bool minButton = false;
+  bool maxButton = false;
+  bool sizeBorder = false;
+  bool dlgBorder = false;
+  bool border = false;
+  bool taskList = false;
+  bool operator==(const Decor&) const = default;
+};
+
+enum class ShowState : uint8_t { Normal, Minimized, Maximized };
+
+struct WindowSpec {
+  WindowKind kind = WindowKind::Frame;
+  Rect outer;                // requested outer rectangle, decorations included
+  bool shellPosition = false;  // let the host choose the position
+  std::string_view title;
+  std::string_view className;  // WM_CLASS and the like
+  Decor decor;
+  WindowId transientFor = 0;   // dialogs and message boxes: their owner's host window
+};
+
+// Keyboard event as the core sees it: a PM virtual key (0 when none), the character it
+// produces (0 when none), the hardware scan code, and whether it is a release or a repeat.
+struct KeyEvent {
+  uint16_t vk = 0;
+  uint16_t ch = 0;
+  uint8_t scan = 0;
+  bool up = false;
+  bool repeat = false;
+  bool shift = false;
+  bool ctrl = false;
+  bool alt = false;
+};
+
+enum class QuitReason : uint8_t { Signal, SessionEnd, DisplayLost };
+
+// Implemented by the core; a host calls these only from inside Host::Wait.
+class HostEvents {
+ public:
+  virtual ~HostEvents() = default;
+  // Part of a window's content needs painting (content coordinates).
+  virtual void Exposed(WindowId w, const Rect& area) = 0;
+  // The window's outer rectangle, decoration insets or show state changed.
+  virtual void Configured(WindowId w, const Rect& outer, const Insets& insets,
+                         ShowState state) = 0;
+  virtual void Key(WindowId w, const KeyEvent& key) = 0;
+  // Pointer position in the window's content coordinates.
+  virtual void PointerMoved(WindowId w, Point at) = 0;
+  virtual void Button(WindowId w, int button, bool down, Point at) = 0;
+  virtual void Activated(WindowId w, bool active) = 0;
+  // The user asked the host (window manager) to close this window.
+  virtual void CloseRequested(WindowId w) = 0;
+  // The program is asked to end: a signal, the end of the session, or the display went away.
+  virtual void QuitRequested(QuitReason why) = 0;
+};
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // Milliseconds since some start, wrapping after 2^32.
+  virtual uint32_t NowMs() = 0;
+  virtual Size ScreenSize() = 0;
+  virtual Point PointerPos() = 0;
+  // 256 entries indexed by PM virtual key or character: 0x80 held, 0x01 toggled.
+  virtual void KeyTable(std::span<uint8_t, 256> table) = 0;
+
+  // Block until at least one event has been handed to `sink` or `deadlineMs` (a NowMs value)
+  // has come; no deadline means wait for an event. Returns at once if events are pending.
+  virtual void Wait(std::optional<uint32_t> deadlineMs, HostEvents& sink) = 0;
+  // Deliver whatever is already pending without blocking.
+  virtual void Poll(HostEvents& sink) = 0;
+
+  // Top-level windows.
+  virtual WindowId CreateWindow(const WindowSpec& spec) = 0;
+  virtual void DestroyWindow(WindowId w) = 0;
+  // Decorations the host puts around the content of a window of this kind and decor; the
+  // headless host uses fixed metrics, X11 what the window manager reports (zero until known).
+  virtual Insets DecorInsets(WindowId w) = 0;
+  virtual void SetOuterRect(WindowId w, const Rect& outer) = 0;
+  virtual void SetShowState(WindowId w, ShowState state) = 0;
+  virtual void Show(WindowId w, bool visible) = 0;
+  virtual void SetTitle(WindowId w, std::string_view title) = 0;
+  // The window's icon (frame icon, taskbar), or none with an empty image.
+  virtual void SetIcon(WindowId w, const Image& icon) = 0;
+  // Raise, take the input focus and, for a Cover window, grab keyboard and pointer.
+  virtual void Activate(WindowId w) = 0;
+  virtual void SetEnabled(WindowId w, bool enabled) = 0;
+  // Pointer shape over the window: an image with its hot spot, or the default arrow when the
+  // image is empty.
+  virtual void SetCursor(WindowId w, const Image& image, Point hotSpot) = 0;
+
+  // Drawing: the surface stays valid until EndPaint.
+  virtual Surface* BeginPaint(WindowId w) = 0;
+  virtual void EndPaint(WindowId w) = 0;
+};
+
+// The host this program was linked with. The X11 host's Connect may fail (no display); the
+// headless host always succeeds.
+std::unique_ptr<Host> Connect(std::string& error);
+
+}  // namespace pm::host
