@@ -1,0 +1,244 @@
+// The Prf* calls. A handle holds the profile's path (made absolute at open) and the document
+// last read from it. Reads answer from that document; every write locks the file, reads it
+// afresh, applies its one change and replaces the file atomically, so writers in other processes
+// lose nothing, and the handle then holds what it wrote. Start at PrfOpenProfile.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "pm/pmshl.h"
+#include "prf/profile_doc.h"
+#include "prf/profile_handles.h"
+#include "prf/profile_store.h"
+
+namespace pm::prf {
+namespace {
+
+struct OpenProfile {
+  std::string path;
+  Document doc;
+  std::set<std::pair<size_t, std::string>> reported;  // (line, bytes) already on stderr
+};
+
+HandleTable<OpenProfile>& Profiles() {
+  static HandleTable<OpenProfile> table;
+  return table;
+}
+
+// Each unreadable line is told once per open, however often a write re-reads the file.
+void Report(OpenProfile& profile, const std::vector<BadLine>& bad) {
+  for (const BadLine& line : bad) {
+    if (!profile.reported.emplace(line.line, line.raw).second) continue;
+    std::fprintf(stderr, "%s:%zu: %s; the line is kept as it is\n", profile.path.c_str(), line.line,
+                 line.reason.c_str());
+  }
+}
+
+// Reads and parses the file; `doc` is replaced only when the read succeeds.
+ReadStatus Load(OpenProfile& profile, std::string* text_out, Document& doc) {
+  std::string text;
+  const ReadStatus status = ReadProfileFile(profile.path, text);
+  if (status == ReadStatus::kFailed) return status;
+  std::vector<BadLine> bad;
+  doc = Document::Parse(text, &bad);
+  Report(profile, bad);
+  if (text_out) *text_out = std::move(text);
+  return status;
+}
+
+std::optional<std::string> AbsolutePath(PCSZ name) {
+  if (!name || !*name) return std::nullopt;
+  if (name[0] == '/') return std::string(name);
+  std::vector<char> cwd(4096);
+  while (!::getcwd(cwd.data(), cwd.size())) {
+    if (errno != ERANGE || cwd.size() >= (1u << 20)) return std::nullopt;
+    cwd.resize(cwd.size() * 2);
+  }
+  std::string path(cwd.data());
+  if (path.empty() || path.back() != '/') path.push_back('/');
+  return path + name;
+}
+
+// A caller's name, bounded: nothing past kMaxNameBytes is read.
+std::optional<std::string_view> Name(PCSZ name) {
+  if (!name) return std::nullopt;
+  const size_t length = ::strnlen(name, kMaxNameBytes + 1);
+  if (length == 0 || length > kMaxNameBytes) return std::nullopt;
+  return std::string_view(name, length);
+}
+
+// Names, each with its NUL, and one more NUL at the end.
+std::string NameList(const std::vector<Bytes>& names) {
+  std::string list;
+  for (const Bytes& name : names) {
+    list += name;
+    list.push_back('\0');
+  }
+  list.push_back('\0');
+  return list;
+}
+
+// The enumeration that a null application or key asks for; nullopt when both are given.
+std::optional<std::string> Enumeration(const Document& doc, PCSZ app, PCSZ key) {
+  if (!app) return NameList(doc.Apps());
+  if (!key) {
+    const auto name = Name(app);
+    return NameList(name ? doc.Keys(*name) : std::vector<Bytes>{});
+  }
+  return std::nullopt;
+}
+
+const Bytes* FindValue(const Document& doc, PCSZ app, PCSZ key) {
+  const auto a = Name(app);
+  const auto k = Name(key);
+  return a && k ? doc.Find(*a, *k) : nullptr;
+}
+
+// Lock, re-read, edit, replace, unlock. `edit` returns false to refuse the change.
+template <typename Edit>
+BOOL Modify(HINI hini, Edit edit) {
+  OpenProfile* profile = Profiles().Get(hini);
+  if (!profile) return FALSE;
+  const ProfileLock lock(profile->path);
+  if (!lock.held()) return FALSE;
+  std::string before;
+  Document doc;
+  const ReadStatus status = Load(*profile, &before, doc);
+  if (status == ReadStatus::kFailed) return FALSE;
+  profile->doc = doc;  // the file as it is now, whether or not the change lands
+  if (!edit(doc)) return FALSE;
+  const std::string after = doc.Render();
+  if (status == ReadStatus::kOk && after == before) return TRUE;
+  if (after.size() > kMaxFileBytes || !ReplaceProfileFile(profile->path, after)) return FALSE;
+  profile->doc = std::move(doc);
+  return TRUE;
+}
+
+BOOL Write(HINI hini, PCSZ app, PCSZ key, std::optional<std::string_view> value) {
+  const auto a = Name(app);
+  if (!a) return FALSE;
+  if (!key) {
+    return Modify(hini, [&](Document& doc) {
+      doc.EraseApp(*a);
+      return true;
+    });
+  }
+  const auto k = Name(key);
+  if (!k) return FALSE;
+  if (value && value->size() > kMaxValueBytes) return FALSE;
+  return Modify(hini, [&](Document& doc) {
+    if (value) {
+      doc.Set(*a, *k, *value);
+    } else {
+      doc.EraseKey(*a, *k);
+    }
+    return true;
+  });
+}
+
+}  // namespace
+}  // namespace pm::prf
+
+using pm::prf::Document;
+using pm::prf::OpenProfile;
+using pm::prf::ReadStatus;
+
+HINI PrfOpenProfile(HAB /*hab*/, PCSZ pszFileName) {
+  auto path = pm::prf::AbsolutePath(pszFileName);
+  if (!path) return NULLHANDLE;
+  auto profile = std::make_unique<OpenProfile>();
+  profile->path = std::move(*path);
+  ReadStatus status = pm::prf::Load(*profile, nullptr, profile->doc);
+  if (status == ReadStatus::kAbsent) {
+    // Created empty under the lock, by rename, so a dangling link is replaced, not followed.
+    const pm::prf::ProfileLock lock(profile->path);
+    if (!lock.held()) return NULLHANDLE;
+    status = pm::prf::Load(*profile, nullptr, profile->doc);
+    if (status == ReadStatus::kAbsent) {
+      status =
+          pm::prf::ReplaceProfileFile(profile->path, "") ? ReadStatus::kOk : ReadStatus::kFailed;
+    }
+  }
+  if (status != ReadStatus::kOk) return NULLHANDLE;
+  return pm::prf::Profiles().Add(std::move(profile));
+}
+
+BOOL PrfCloseProfile(HINI hini) { return pm::prf::Profiles().Remove(hini) ? TRUE : FALSE; }
+
+ULONG PrfQueryProfileString(HINI hini, PCSZ pszApp, PCSZ pszKey, PCSZ pszDefault, PVOID pBuffer,
+                            ULONG cchBufferMax) {
+  const OpenProfile* profile = pm::prf::Profiles().Get(hini);
+  if (!profile || !pBuffer || cchBufferMax == 0) return 0;
+  char* out = static_cast<char*>(pBuffer);
+
+  if (const auto list = pm::prf::Enumeration(profile->doc, pszApp, pszKey)) {
+    const size_t n = std::min<size_t>(list->size(), cchBufferMax);
+    std::memcpy(out, list->data(), n);
+    return static_cast<ULONG>(n == list->size() ? n - 1 : n);
+  }
+
+  // The text is the value up to its first NUL; the default may be the buffer itself.
+  std::string_view text;
+  if (const pm::prf::Bytes* value = pm::prf::FindValue(profile->doc, pszApp, pszKey)) {
+    text = std::string_view(*value).substr(0, value->find('\0'));
+  } else if (pszDefault) {
+    text = std::string_view(pszDefault, ::strnlen(pszDefault, cchBufferMax - 1));
+  }
+  const size_t n = std::min<size_t>(text.size(), cchBufferMax - 1);
+  std::memmove(out, text.data(), n);
+  out[n] = '\0';
+  return static_cast<ULONG>(n + 1);
+}
+
+BOOL PrfQueryProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, PVOID pBuffer,
+                         PULONG pulBufferLength) {
+  const OpenProfile* profile = pm::prf::Profiles().Get(hini);
+  if (!profile || !pulBufferLength) return FALSE;
+
+  const auto list = pm::prf::Enumeration(profile->doc, pszApp, pszKey);
+  const pm::prf::Bytes* value = list ? &*list : pm::prf::FindValue(profile->doc, pszApp, pszKey);
+  if (!value) return FALSE;
+  const size_t n = std::min<size_t>(value->size(), *pulBufferLength);
+  if (n > 0 && !pBuffer) return FALSE;
+  if (n > 0) std::memcpy(pBuffer, value->data(), n);
+  const bool whole = n == value->size();
+  // As for strings, a complete list is counted without its final NUL.
+  *pulBufferLength = static_cast<ULONG>(list && whole ? n - 1 : n);
+  return whole ? TRUE : FALSE;
+}
+
+BOOL PrfQueryProfileSize(HINI hini, PCSZ pszApp, PCSZ pszKey, PULONG pulReqLen) {
+  const OpenProfile* profile = pm::prf::Profiles().Get(hini);
+  if (!profile || !pulReqLen) return FALSE;
+  if (const auto list = pm::prf::Enumeration(profile->doc, pszApp, pszKey)) {
+    *pulReqLen = static_cast<ULONG>(list->size());
+    return TRUE;
+  }
+  const pm::prf::Bytes* value = pm::prf::FindValue(profile->doc, pszApp, pszKey);
+  if (!value) return FALSE;
+  *pulReqLen = static_cast<ULONG>(value->size());
+  return TRUE;
+}
+
+BOOL PrfWriteProfileString(HINI hini, PCSZ pszApp, PCSZ pszKey, PCSZ pszData) {
+  if (!pszData) return pm::prf::Write(hini, pszApp, pszKey, std::nullopt);
+  // Bounded: a text longer than a value may be is refused without reading further.
+  const size_t length = ::strnlen(pszData, pm::prf::kMaxValueBytes);
+  if (length >= pm::prf::kMaxValueBytes) return FALSE;
+  return pm::prf::Write(hini, pszApp, pszKey, std::string_view(pszData, length + 1));
+}
+
+BOOL PrfWriteProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, PVOID pData, ULONG cchDataLen) {
+  if (!pData) return pm::prf::Write(hini, pszApp, pszKey, std::nullopt);
+  if (cchDataLen > pm::prf::kMaxValueBytes) return FALSE;
+  return pm::prf::Write(hini, pszApp, pszKey,
+                        std::string_view(static_cast<const char*>(pData), cchDataLen));
+}

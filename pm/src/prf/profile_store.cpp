@@ -1,0 +1,131 @@
+// File access of the profile service: whole-file reads, atomic replacement, the side lock.
+#include "prf/profile_store.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <string>
+
+namespace pm::prf {
+namespace {
+
+int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
+  int fd;
+  do {
+    fd = ::open(path, flags, mode);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+std::string DirectoryOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string BaseOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A temporary name beside the profile that no other process or call of ours picks.
+std::string TempName(const std::string& path, unsigned attempt) {
+  static std::atomic<unsigned> counter{0};
+  return DirectoryOf(path) + "/." + BaseOf(path) + ".new-" + std::to_string(::getpid()) + "-" +
+         std::to_string(counter++) + "-" + std::to_string(attempt);
+}
+
+}  // namespace
+
+ReadStatus ReadProfileFile(const std::string& path, std::string& out) {
+  out.clear();
+  // O_NONBLOCK: a FIFO at the name must not hang the caller; it is refused below.
+  const int fd = OpenRetrying(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return errno == ENOENT ? ReadStatus::kAbsent : ReadStatus::kFailed;
+  struct stat st {};
+  ReadStatus status = ReadStatus::kOk;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      static_cast<unsigned long long>(st.st_size) > kMaxFileBytes) {
+    status = ReadStatus::kFailed;
+  }
+  char buffer[8192];
+  while (status == ReadStatus::kOk) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) status = ReadStatus::kFailed;
+    if (n <= 0) break;
+    out.append(buffer, static_cast<size_t>(n));
+    if (out.size() > kMaxFileBytes) status = ReadStatus::kFailed;  // grew while we read
+  }
+  ::close(fd);
+  if (status != ReadStatus::kOk) out.clear();
+  return status;
+}
+
+bool ReplaceProfileFile(const std::string& path, std::string_view content) {
+  std::string temp;
+  int fd = -1;
+  for (unsigned attempt = 0; attempt < 8 && fd < 0; ++attempt) {
+    temp = TempName(path, attempt);
+    // O_EXCL | O_NOFOLLOW: never reuse or write through anything already at the name.
+    fd = OpenRetrying(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) return false;
+  }
+  if (fd < 0) return false;
+
+  // The new file keeps the permissions of the regular file it replaces.
+  struct stat old {};
+  bool ok = true;
+  if (::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+    ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+  }
+  ok = ok && WriteAll(fd, content) && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  // Make the rename itself durable; the new file is in place either way.
+  const int dir = OpenRetrying(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return true;
+}
+
+ProfileLock::ProfileLock(const std::string& path) {
+  const std::string name = path + ".lock";
+  fd_ = OpenRetrying(name.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd_ < 0) return;
+  int rc;
+  do {
+    rc = ::flock(fd_, LOCK_EX);
+  } while (rc != 0 && errno == EINTR);
+  if (rc != 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+}
+
+ProfileLock::~ProfileLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+}  // namespace pm::prf

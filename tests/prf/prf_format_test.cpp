@@ -1,0 +1,168 @@
+// The profile file's text form: what the parser reads, what it refuses, and that edits leave
+// every line they do not touch byte for byte as it was.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "prf/profile_doc.h"
+
+namespace {
+
+using pm::prf::BadLine;
+using pm::prf::Document;
+
+Document Parse(const std::string& text, std::vector<BadLine>* bad = nullptr) {
+  return Document::Parse(text, bad);
+}
+
+TEST(PrfFormat, ReadsTextAndHexValues) {
+  const std::string text =
+      "# settings\n"
+      "; another comment\n"
+      "\n"
+      "[\"Tarvo's Noctra!\"]\n"
+      "\"Minimize On Load\" = \"FALSE\"\n"
+      "  \"Activation Corner\"=<DD 00 00 00>  \n"
+      "\"Time To Wait\" = \"\\x05\"\r\n"
+      "\"Quoted\" = \"a\\\"b\\\\c\\x0a\"\n"
+      "\"Empty text\" = \"\"\n"
+      "\"Empty data\" = <>\n"
+      "\"Packed\" = <dd0001>\n"
+      "[ \"Other\" ]\n"
+      "\"k\" = \"v\"";
+  std::vector<BadLine> bad;
+  const Document doc = Parse(text, &bad);
+  EXPECT_TRUE(bad.empty()) << bad.front().line << ": " << bad.front().reason;
+  const std::string app = "Tarvo's Noctra!";
+  using namespace std::string_literals;
+  const std::pair<const char*, std::string> expected[] = {
+      {"Minimize On Load", "FALSE\0"s},
+      {"Activation Corner", "\xDD\0\0\0"s},
+      {"Time To Wait", "\x05\0"s},
+      {"Quoted", "a\"b\\c\n\0"s},
+      {"Empty text", "\0"s},
+      {"Empty data", ""s},
+      {"Packed", "\xDD\x00\x01"s},
+  };
+  for (const auto& [key, value] : expected) {
+    const auto* found = doc.Find(app, key);
+    ASSERT_NE(found, nullptr) << key;
+    EXPECT_EQ(*found, value) << key;
+  }
+  ASSERT_NE(doc.Find("Other", "k"), nullptr);
+  EXPECT_EQ(doc.Render(), text);  // nothing changed, nothing rewritten
+}
+
+TEST(PrfFormat, ReportsWhatItCannotReadAndKeepsIt) {
+  struct Case {
+    const char* line;
+    bool reported;
+  };
+  const Case cases[] = {
+      {"garbage", true},
+      {"\"k\" = \"unterminated", true},
+      {"\"k\" = \"bad escape \\q\"", true},
+      {"\"k\" = \"\\x4\"", true},
+      {"\"k\" = \"raw\x01"
+       "control\"",
+       true},
+      {"\"k\" = <ABC>", true},
+      {"\"k\" = <zz>", true},
+      {"\"k\" = bare", true},
+      {"\"k\" \"v\"", true},
+      {"\"k\" = \"v\" trailing", true},
+      {"\"\" = \"empty key\"", true},
+      {"\"a\\x00b\" = \"NUL in a key\"", true},
+      {"\"first\" = \"again\"", true},  // a duplicate of the line above the cases
+      {"# comment", false},
+      {"\"fine\" = \"\\x00 inside text is data\"", false},
+  };
+  for (const Case& c : cases) {
+    const std::string text = std::string("[\"app\"]\n\"first\" = \"1\"\n") + c.line + "\n";
+    std::vector<BadLine> bad;
+    const Document doc = Parse(text, &bad);
+    EXPECT_EQ(bad.size(), c.reported ? 1u : 0u) << c.line;
+    if (c.reported && !bad.empty()) {
+      EXPECT_EQ(bad[0].line, 3u);
+      EXPECT_EQ(bad[0].raw, c.line);
+    }
+    EXPECT_EQ(*doc.Find("app", "first"), std::string("1", 2)) << c.line;
+    EXPECT_EQ(doc.Render(), text);
+  }
+}
+
+TEST(PrfFormat, EntriesUnderAnUnreadableHeaderStayOutOfTheAppAbove) {
+  std::vector<BadLine> bad;
+  const Document doc = Parse(
+      "\"orphan\" = \"0\"\n[\"a\"]\n\"k\" = \"1\"\n[b]\n\"k2\" = \"2\"\n\"junk\n[\"c\"]\n\"k3\" = "
+      "\"3\"\n",
+      &bad);
+  ASSERT_EQ(bad.size(), 2u);  // the orphan and the header; the lines under the header are quiet
+  EXPECT_EQ(bad[0].line, 1u);
+  EXPECT_EQ(bad[1].line, 4u);
+  EXPECT_EQ(doc.Find("a", "k2"), nullptr);
+  EXPECT_NE(doc.Find("c", "k3"), nullptr);
+  EXPECT_EQ(doc.Apps(), (std::vector<std::string>{"a", "c"}));
+}
+
+TEST(PrfFormat, EditsTouchOnlyTheirLines) {
+  const std::string text =
+      "# hand-written, odd spacing kept\r\n"
+      "[\"Other\"]\n"
+      "\"x\"   =   <0a>\n"
+      "what is this?\n"
+      "[\"app\"]\n"
+      "\"keep\" = \"\\x41\"\n"
+      "\"change\" = \"old\"\n"
+      "; trailing comment\n"
+      "[\"Other\"]\n"
+      "\"y\" = \"2\"";  // no final newline
+  Document doc = Parse(text);
+  doc.Set("app", "change", std::string("new", 4));
+  doc.Set("app", "added", std::string("\xDD\0\0\0", 4));
+  doc.Set("Other", "z", std::string("3", 2));
+  doc.Set("New app", "k", std::string("", 1));
+  EXPECT_EQ(doc.Render(),
+            "# hand-written, odd spacing kept\r\n"
+            "[\"Other\"]\n"
+            "\"x\"   =   <0a>\n"
+            "what is this?\n"
+            "[\"app\"]\n"
+            "\"keep\" = \"\\x41\"\n"
+            "\"change\" = \"new\"\n"
+            "\"added\" = <DD 00 00 00>\n"
+            "; trailing comment\n"
+            "[\"Other\"]\n"
+            "\"y\" = \"2\"\n"
+            "\"z\" = \"3\"\n"
+            "\n"
+            "[\"New app\"]\n"
+            "\"k\" = \"\"\n");
+
+  EXPECT_TRUE(doc.EraseKey("app", "keep"));
+  EXPECT_FALSE(doc.EraseKey("app", "keep"));
+  EXPECT_TRUE(doc.EraseApp("Other"));
+  EXPECT_EQ(doc.Render(),
+            "# hand-written, odd spacing kept\r\n"
+            "what is this?\n"
+            "[\"app\"]\n"
+            "\"change\" = \"new\"\n"
+            "\"added\" = <DD 00 00 00>\n"
+            "; trailing comment\n"
+            "\n"
+            "[\"New app\"]\n"
+            "\"k\" = \"\"\n");
+}
+
+TEST(PrfFormat, CanonicalFormEscapesEverythingButPrintableAscii) {
+  using namespace std::string_literals;
+  EXPECT_EQ(Document::EntryLine("Time To Wait", "\x0A\0"s), "\"Time To Wait\" = \"\\x0A\"");
+  EXPECT_EQ(Document::EntryLine("k", "q\"b\\\x7F\xFF\0"s), "\"k\" = \"q\\\"b\\\\\\x7F\\xFF\"");
+  EXPECT_EQ(Document::EntryLine("k", "ab"s), "\"k\" = <61 62>");            // no NUL: data
+  EXPECT_EQ(Document::EntryLine("k", "a\0b\0"s), "\"k\" = <61 00 62 00>");  // inner NUL
+  EXPECT_EQ(Document::EntryLine("k", ""s), "\"k\" = <>");
+  EXPECT_EQ(Document::HeaderLine("a]\n"), "[\"a]\\x0A\"]");
+}
+
+}  // namespace
