@@ -4,3 +4,4 @@
 #include "pm/pmtypes.h"
 #include "pm/pmwin.h"
 #include "pm/pmgpi.h"
+#include "pm/pmshl.h"
