@@ -8,9 +8,9 @@
 #define APP_NAME "Tarvo's Noctra!"
 
 struct SETTINGS {
-  LONG waitMinutes;       // 0 or less: no automatic blanking
-  ULONG activationCorner; // ID_CORNER_*
-  ULONG minimizeOnLoad;   // 0 or 1
+  LONG waitMinutes;        // 0 or less: no automatic blanking
+  ULONG activationCorner;  // ID_CORNER_*
+  ULONG minimizeOnLoad;    // 0 or 1
 };
 
 struct IDLESTATE {

@@ -50,5 +50,5 @@ LONG GpiQueryColor(HPS hps);
 BOOL GpiMove(HPS hps, const POINTL* pptl);
 LONG GpiLine(HPS hps, const POINTL* pptl);
 LONG GpiCharStringAt(HPS hps, const POINTL* pptl, LONG lCount, PCSZ pchString);
-LONG WinDrawText(HPS hps, LONG cchText, PCSZ lpchText, PRECTL prcl, LONG clrFore,
-                 LONG clrBack, ULONG flCmd);
+LONG WinDrawText(HPS hps, LONG cchText, PCSZ lpchText, PRECTL prcl, LONG clrFore, LONG clrBack,
+                 ULONG flCmd);

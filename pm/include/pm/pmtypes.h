@@ -3,6 +3,7 @@
 // from these.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 typedef std::uint32_t ULONG;

@@ -241,6 +241,33 @@
 // Presentation parameters.
 #define PP_FONTNAMESIZE 15L
 
+// Control data of a WC_FRAME created with WinCreateWindow.
+typedef struct _FRAMECDATA {
+  USHORT cb;
+  ULONG flCreateFlags;
+  USHORT hmodResources;
+  USHORT idResources;
+} FRAMECDATA;
+typedef FRAMECDATA* PFRAMECDATA;
+
+// mp2 of WM_CREATE.
+typedef struct _CREATESTRUCT {
+  PVOID pPresParams;
+  PVOID pCtlData;
+  ULONG id;
+  HWND hwndInsertBehind;
+  HWND hwndOwner;
+  LONG cy;
+  LONG cx;
+  LONG y;
+  LONG x;
+  ULONG flStyle;
+  PCSZ pszText;
+  PCSZ pszClass;
+  HWND hwndParent;
+} CREATESTRUCT;
+typedef CREATESTRUCT* PCREATESTRUCT;
+
 // Anchor block and queue.
 HAB WinInitialize(ULONG flOptions);
 BOOL WinTerminate(HAB hab);
@@ -250,12 +277,12 @@ BOOL WinDestroyMsgQueue(HMQ hmq);
 // Classes and windows.
 BOOL WinRegisterClass(HAB hab, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyle,
                       ULONG cbWindowData);
-HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, LONG x,
-                     LONG y, LONG cx, LONG cy, HWND hwndOwner, HWND hwndInsertBehind, ULONG id,
+HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, LONG x, LONG y,
+                     LONG cx, LONG cy, HWND hwndOwner, HWND hwndInsertBehind, ULONG id,
                      PVOID pCtlData, PVOID pPresParams);
-HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags,
-                        PCSZ pszClientClass, PCSZ pszTitle, ULONG styleClient,
-                        HMODULE hmod, ULONG idResources, PHWND phwndClient);
+HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, PCSZ pszClientClass,
+                        PCSZ pszTitle, ULONG styleClient, HMODULE hmod, ULONG idResources,
+                        PHWND phwndClient);
 BOOL WinDestroyWindow(HWND hwnd);
 BOOL WinIsWindow(HAB hab, HWND hwnd);
 HWND WinQueryWindow(HWND hwnd, LONG cmd);
@@ -264,8 +291,7 @@ USHORT WinQueryWindowUShort(HWND hwnd, LONG index);
 ULONG WinQueryWindowULong(HWND hwnd, LONG index);
 #define QWS_ID (-1L)
 #define QWL_STYLE (-2L)
-BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, LONG cy,
-                     ULONG fl);
+BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl);
 BOOL WinQueryWindowRect(HWND hwnd, PRECTL prclDest);
 BOOL WinShowWindow(HWND hwnd, BOOL fShow);
 BOOL WinIsWindowVisible(HWND hwnd);
@@ -284,8 +310,7 @@ BOOL WinSetPresParam(HWND hwnd, ULONG id, ULONG cbParam, PVOID pbParam);
 // Messages.
 MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
-BOOL WinGetMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst,
-               ULONG msgFilterLast);
+BOOL WinGetMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst, ULONG msgFilterLast);
 MRESULT WinDispatchMsg(HAB hab, PQMSG pqmsg);
 MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
@@ -310,5 +335,5 @@ BOOL WinSetPointer(HWND hwndDesktop, HPOINTER hptrNew);
 HPOINTER WinQueryPointer(HWND hwndDesktop);
 
 // Message boxes.
-ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption,
-                    ULONG idWindow, ULONG flStyle);
+ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG idWindow,
+                    ULONG flStyle);

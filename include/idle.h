@@ -1,0 +1,35 @@
+// The idle monitor's decision for one tick, apart from any window: what the tick posts, in
+// order, and the bookkeeping it leaves.
+#pragma once
+
+#include "noctra.h"
+
+#define MS_PER_MINUTE 60000UL
+#define KEY_HELD 0x80
+#define KEY_TABLE_SIZE 256
+#define CORNER_MARGIN_X 5L
+#define CORNER_MARGIN_Y 5L
+
+struct IDLEDECISION {
+  ULONG requests[2];  // UM_* messages, in posting order
+  ULONG cRequests;
+  ULONG idleAccumMs;
+  ULONG lastActivityMs;
+  POINTL lastPointerPos;
+};
+
+typedef ULONG (*PFNCLOCK)(void);
+
+// keyTable is the copied key state table, or NULL when it was not read; the scan happens only
+// while waitMinutes > 0. The clock is read only when idle time accumulates.
+VOID IdleDecide(const POINTL* pptlPointer, const BYTE* keyTable, PFNCLOCK pfnClock,
+                const SETTINGS* pSettings, const IDLESTATE* pState, IDLEDECISION* pDecision);
+
+BOOL IsInActivationCorner(POINTL ptlPointer, RECTL rclDesktop);
+
+// Handlers of the control window's idle-monitor messages.
+VOID IdleTick(HWND hwnd);
+VOID StartBlanking(HWND hwnd);
+VOID StopBlanking(HWND hwnd);
+VOID ResetIdle(VOID);
+VOID IdleChar(VOID);

@@ -1,0 +1,120 @@
+// The core's whole state, one object per process, created by WinInitialize and dropped by
+// WinTerminate, so a test can start again from a clean one. Every Win* call reaches it through
+// Ctx(), which is null outside WinInitialize/WinTerminate: calls then do nothing.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "core/slot_table.h"
+#include "core/window.h"
+#include "host/host.h"
+#include "pm/pmtypes.h"
+
+namespace pm::core {
+
+// The core has a fixed number of timers; WinStartTimer refuses more.
+inline constexpr size_t kMaxTimers = 32;
+
+struct Timer {
+  bool used = false;
+  HWND hwnd = NULLHANDLE;
+  ULONG id = 0;
+  ULONG periodMs = 0;
+  uint32_t dueMs = 0;
+};
+
+// What a host reported from inside Wait/Poll that the core acts on outside it, so no window
+// procedure ever runs inside the host.
+struct PendingClose {
+  HWND frame = NULLHANDLE;  // CloseRequested on this frame's host window
+};
+
+struct PendingConfigure {
+  host::WindowId hostWindow = 0;
+  host::Rect outer;
+  host::Insets insets;
+  host::ShowState state = host::ShowState::Normal;
+};
+
+struct PaintSpace {
+  HWND hwnd = NULLHANDLE;
+  host::WindowId hostWindow = 0;
+  host::Surface* surface = nullptr;
+  host::Point origin;  // window's lower-left in the host window's content coordinates
+  host::Rect clip;     // in window coordinates
+  LONG colour = 0;     // current foreground colour index (CLR_*)
+  POINTL position{};   // current position, window coordinates
+  bool fromBeginPaint = false;
+};
+
+struct PointerShape {
+  host::Image image() const { return {cx, cy, pixels}; }
+  int32_t cx = 0;
+  int32_t cy = 0;
+  std::vector<host::Argb> pixels;
+  host::Point hotSpot;
+  bool system = false;  // the default arrow: never destroyed
+};
+
+class Context final : public host::HostEvents {
+ public:
+  explicit Context(host::Host& h);
+  ~Context() override;
+
+  host::Host& host;
+  HAB hab = NULLHANDLE;
+  HMQ hmq = NULLHANDLE;
+
+  // Windows.
+  Window desktop;
+  SlotTable<Window> windows;
+  std::vector<std::unique_ptr<WindowClass>> classes;
+  HWND activeFrame = NULLHANDLE;
+  HWND focus = NULLHANDLE;
+  HWND mainClient = NULLHANDLE;  // client of the first frame with a task-list entry
+
+  // Queue.
+  std::deque<QMSG> posted;
+  std::deque<QMSG> input;
+  std::array<Timer, kMaxTimers> timers{};
+  std::vector<PendingClose> closes;
+  std::vector<PendingConfigure> configures;
+  std::optional<host::QuitReason> quitRequest;
+  bool quitHandled = false;
+
+  // Painting and pointers.
+  SlotTable<PaintSpace> spaces;
+  SlotTable<PointerShape> pointers;
+  HPOINTER arrow = NULLHANDLE;
+  HPOINTER current = NULLHANDLE;
+  host::WindowId pointerWindow = 0;  // host window the pointer was last seen over
+
+  // Lookups.
+  Window* Find(HWND hwnd);  // desktop included
+  Window* FindTopLevel(host::WindowId w);
+  Window* TopLevelOf(Window* w);
+  const WindowClass* FindClass(PCSZ name) const;
+
+  // HostEvents: record only.
+  void Exposed(host::WindowId w, const host::Rect& area) override;
+  void Configured(host::WindowId w, const host::Rect& outer, const host::Insets& insets,
+                  host::ShowState state) override;
+  void Key(host::WindowId w, const host::KeyEvent& key) override;
+  void PointerMoved(host::WindowId w, host::Point at) override;
+  void Button(host::WindowId w, int button, bool down, host::Point at) override;
+  void Activated(host::WindowId w, bool active) override;
+  void CloseRequested(host::WindowId w) override;
+  void QuitRequested(host::QuitReason why) override;
+};
+
+Context* Ctx();
+// The host the next WinInitialize uses; the launcher or a test sets it.
+void UseHost(host::Host* h);
+host::Host* InstalledHost();
+
+}  // namespace pm::core

@@ -1,0 +1,76 @@
+// Rectangle arithmetic and the mapping of a window to its host window's content coordinates.
+#include <algorithm>
+
+#include "core/internal.h"
+#include "pm/pmwin.h"
+
+namespace pm::core {
+
+host::Rect Intersect(const host::Rect& a, const host::Rect& b) {
+  const int32_t x0 = std::max(a.x, b.x);
+  const int32_t y0 = std::max(a.y, b.y);
+  const int32_t x1 = std::min(a.x + a.cx, b.x + b.cx);
+  const int32_t y1 = std::min(a.y + a.cy, b.y + b.cy);
+  if (x1 <= x0 || y1 <= y0) return {};
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+host::Rect Union(const host::Rect& a, const host::Rect& b) {
+  if (a.Empty()) return b;
+  if (b.Empty()) return a;
+  const int32_t x0 = std::min(a.x, b.x);
+  const int32_t y0 = std::min(a.y, b.y);
+  const int32_t x1 = std::max(a.x + a.cx, b.x + b.cx);
+  const int32_t y1 = std::max(a.y + a.cy, b.y + b.cy);
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+host::Point ContentOrigin(Context& c, const Window& w) {
+  host::Point p;
+  const Window* cur = &w;
+  while (cur && cur->parent != HWND_DESKTOP && cur->self != HWND_DESKTOP) {
+    p.x += cur->rect.x;
+    p.y += cur->rect.y;
+    cur = c.Find(cur->parent);
+  }
+  if (cur && cur->parent == HWND_DESKTOP) {
+    p.x -= cur->insets.left;
+    p.y -= cur->insets.bottom;
+  }
+  return p;
+}
+
+bool IsShowing(Context& c, const Window& w) {
+  const Window* cur = &w;
+  while (cur && cur->self != HWND_DESKTOP) {
+    if (!(cur->style & WS_VISIBLE)) return false;
+    cur = c.Find(cur->parent);
+  }
+  return cur != nullptr;
+}
+
+bool IsEnabledTree(Context& c, const Window& w) {
+  const Window* cur = &w;
+  while (cur && cur->self != HWND_DESKTOP) {
+    if (cur->style & WS_DISABLED) return false;
+    cur = c.Find(cur->parent);
+  }
+  return cur != nullptr;
+}
+
+void InvalidateTree(Context& c, Window& w, const host::Rect& area) {
+  const host::Rect r = Intersect(area, Bounds(w));
+  if (r.Empty() || !(w.style & WS_VISIBLE)) return;
+  w.invalid = Union(w.invalid, r);
+  for (HWND h : w.children) {
+    Window* child = c.windows.Get(h);
+    if (!child) continue;
+    host::Rect cr = Intersect(r, child->rect);
+    if (cr.Empty()) continue;
+    cr.x -= child->rect.x;
+    cr.y -= child->rect.y;
+    InvalidateTree(c, *child, cr);
+  }
+}
+
+}  // namespace pm::core

@@ -1,0 +1,81 @@
+// Anchor block and message queue: WinInitialize creates the core's context on the installed
+// host (or connects the linked host), WinTerminate drops it with every window.
+#include <cstdio>
+
+#include "core/internal.h"
+#include "pm/pmwin.h"
+
+namespace pm::core {
+namespace {
+std::unique_ptr<host::Host>& OwnedHost() {
+  static std::unique_ptr<host::Host> h;
+  return h;
+}
+uint16_t NextGeneration() {
+  static uint16_t g = 0;
+  g = static_cast<uint16_t>(g + 1 == 0 ? 1 : g + 1);
+  return g;
+}
+}  // namespace
+}  // namespace pm::core
+
+using namespace pm::core;
+namespace host = pm::host;
+
+HAB WinInitialize(ULONG) {
+  auto& slot = ContextSlot();
+  if (slot) return NULLHANDLE;  // one anchor block per thread
+  pm::host::Host* h = InstalledHost();
+  if (!h) {
+    std::string error;
+    OwnedHost() = pm::host::Connect(error);
+    if (!OwnedHost()) {
+      std::fprintf(stderr, "noctra: %s\n", error.c_str());
+      return NULLHANDLE;
+    }
+    h = OwnedHost().get();
+  }
+  slot = std::make_unique<Context>(*h);
+  slot->hab = (static_cast<ULONG>(NextGeneration()) << 16) | 1;
+  RegisterPredefinedClasses(*slot);
+  PointerShape arrow;
+  arrow.system = true;
+  slot->arrow = AddPointer(*slot, std::move(arrow));
+  slot->current = slot->arrow;
+  return slot->hab;
+}
+
+BOOL WinTerminate(HAB hab) {
+  auto& slot = ContextSlot();
+  if (!slot || slot->hab != hab) return FALSE;
+  if (slot->hmq) WinDestroyMsgQueue(slot->hmq);
+  slot.reset();
+  OwnedHost().reset();
+  return TRUE;
+}
+
+HMQ WinCreateMsgQueue(HAB hab, LONG) {
+  Context* c = Ctx();
+  if (!c || c->hab != hab || c->hmq) return NULLHANDLE;
+  c->hmq = (static_cast<ULONG>(NextGeneration()) << 16) | 2;
+  return c->hmq;
+}
+
+BOOL WinDestroyMsgQueue(HMQ hmq) {
+  Context* c = Ctx();
+  if (!c || !hmq || c->hmq != hmq) return FALSE;
+  // Windows belong to the queue's thread: they go with it.
+  while (!c->desktop.children.empty()) {
+    Window* w = c->windows.Get(c->desktop.children.back());
+    if (!w) {
+      c->desktop.children.pop_back();
+      continue;
+    }
+    DestroyTree(*c, *w);
+  }
+  c->posted.clear();
+  c->input.clear();
+  for (auto& t : c->timers) t = {};
+  c->hmq = NULLHANDLE;
+  return TRUE;
+}

@@ -1,0 +1,66 @@
+// Functions the core's files share among themselves. Nothing here is part of the PM API.
+#pragma once
+
+#include <memory>
+
+#include "core/context.h"
+
+namespace pm::core {
+
+std::unique_ptr<Context>& ContextSlot();
+
+// Geometry helpers (host::Rect: lower-left + extent).
+host::Rect Intersect(const host::Rect& a, const host::Rect& b);
+host::Rect Union(const host::Rect& a, const host::Rect& b);
+inline host::Rect Bounds(const Window& w) { return {0, 0, w.rect.cx, w.rect.cy}; }
+
+// The window's lower-left corner in its top-level window's host content coordinates.
+host::Point ContentOrigin(Context& c, const Window& w);
+// True when the window and every ancestor up to the desktop is visible.
+bool IsShowing(Context& c, const Window& w);
+bool IsEnabledTree(Context& c, const Window& w);
+
+// Adds `area` (window coordinates) to the invalid region of `w` and of the children it covers.
+void InvalidateTree(Context& c, Window& w, const host::Rect& area);
+
+// Sends a message straight to a window procedure; 0 for an unknown window.
+MRESULT Send(Context& c, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+bool Post(Context& c, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+// One retrieval step of WinGetMsg: fills `out` and returns true, or false when the host gave
+// nothing yet (the caller loops). Shared by the main loop and the modal loops.
+void GetNext(Context& c, QMSG& out);
+MRESULT Dispatch(Context& c, const QMSG& m);
+
+// Input from the host.
+void QueueKey(Context& c, host::WindowId w, const host::KeyEvent& key);
+void QueuePointer(Context& c, host::WindowId w, host::Point at);
+void QueueButton(Context& c, host::WindowId w, int button, bool down, host::Point at);
+// After windows appear, move or vanish under the pointer: let the window now under it know.
+void SynthesizePointerMove(Context& c);
+
+// Windows.
+void DestroyTree(Context& c, Window& w);
+void LayoutFrame(Context& c, Window& frame);
+void ApplyRect(Context& c, Window& w, const host::Rect& r, bool tellHost);
+void SetFocusTo(Context& c, HWND hwnd);
+HWND ClientOf(Context& c, const Window& frame);
+host::Decor DecorFromFlags(ULONG fcf);
+
+// Timers.
+void DropTimersOf(Context& c, HWND hwnd);
+bool NextTimerDeadline(Context& c, uint32_t now, uint32_t& deadline);
+bool TakeDueTimer(Context& c, uint32_t now, QMSG& out);
+
+// Predefined window classes (frame, controls), registered at WinInitialize.
+void RegisterPredefinedClasses(Context& c);
+MRESULT FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+// Colour index (CLR_*) to ARGB.
+host::Argb ColourOf(LONG index);
+
+// Pointers.
+HPOINTER AddPointer(Context& c, PointerShape shape);
+void ApplyPointer(Context& c);
+
+}  // namespace pm::core

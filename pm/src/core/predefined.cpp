@@ -1,0 +1,16 @@
+// One explicit list of the predefined classes; a control joins by adding its line here.
+#include "core/predefined.h"
+
+#include "core/internal.h"
+#include "pm/pmwin.h"
+
+namespace pm::core {
+
+std::span<const PredefinedClass> PredefinedClasses() {
+  static constexpr PredefinedClass kClasses[] = {
+      {0x0001, FrameWndProc, CS_FRAME},
+  };
+  return kClasses;
+}
+
+}  // namespace pm::core

@@ -1,0 +1,320 @@
+// The headless host's windows, input script and scenario driver.
+#include "host/headless/headless_host.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace pm::host::headless {
+namespace {
+
+constexpr Argb kDesktopColour = 0xFF2F5F8F;
+constexpr Argb kTitleColour = 0xFF1F3F7F;
+constexpr Argb kBorderColour = 0xFFB0B0B0;
+constexpr int32_t kTitleHeight = 20;
+
+bool Before(uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b) < 0; }
+
+bool Contains(const Rect& r, Point p) {
+  return p.x >= r.x && p.y >= r.y && p.x < r.x + r.cx && p.y < r.y + r.cy;
+}
+
+Insets InsetsFor(const WindowSpec& spec) {
+  if (spec.kind == WindowKind::Cover) return {};
+  const Decor& d = spec.decor;
+  int32_t b = 0;
+  if (d.sizeBorder) {
+    b = 4;
+  } else if (d.dlgBorder) {
+    b = 3;
+  } else if (d.border) {
+    b = 1;
+  }
+  const bool title = d.titleBar || d.sysMenu || d.minButton || d.maxButton;
+  return {b, b, b + (title ? kTitleHeight : 0), b};
+}
+
+}  // namespace
+
+HeadlessHost::HeadlessHost(Size screen) : screen_(screen) {}
+HeadlessHost::~HeadlessHost() = default;
+
+HostWindow* HeadlessHost::Get(WindowId w) {
+  auto it = windows_.find(w);
+  return it == windows_.end() ? nullptr : &it->second;
+}
+
+const HostWindow* HeadlessHost::Find(WindowId w) const {
+  auto it = windows_.find(w);
+  return it == windows_.end() ? nullptr : &it->second;
+}
+
+std::vector<WindowId> HeadlessHost::Windows() const { return stacking_; }
+
+void HeadlessHost::Raise(WindowId w) {
+  auto it = std::find(stacking_.begin(), stacking_.end(), w);
+  if (it == stacking_.end()) return;
+  stacking_.erase(it);
+  // Cover windows stay above every frame.
+  auto pos = stacking_.end();
+  const HostWindow* hw = Find(w);
+  if (hw && hw->spec.kind != WindowKind::Cover) {
+    pos = std::find_if(stacking_.begin(), stacking_.end(), [&](WindowId o) {
+      const HostWindow* ow = Find(o);
+      return ow && ow->spec.kind == WindowKind::Cover;
+    });
+  }
+  stacking_.insert(pos, w);
+}
+
+WindowId HeadlessHost::TopmostAt(Point p) const {
+  for (auto it = stacking_.rbegin(); it != stacking_.rend(); ++it) {
+    const HostWindow* w = Find(*it);
+    if (w && w->visible && w->state != ShowState::Minimized && Contains(w->outer, p)) return *it;
+  }
+  return 0;
+}
+
+void HeadlessHost::MovePointer(Point p) {
+  pointer_ = p;
+  const WindowId w = TopmostAt(p);
+  if (!w) return;
+  const HostWindow* hw = Find(w);
+  const Point content{p.x - hw->outer.x - hw->insets.left, p.y - hw->outer.y - hw->insets.bottom};
+  events_.push_back([w, content](HostEvents& s) { s.PointerMoved(w, content); });
+}
+
+void HeadlessHost::Key(const KeyEvent& key) {
+  if (key.vk && key.vk < 256) keys_[key.vk] = key.up ? 0 : 0x80;
+  WindowId w = active_;
+  if (!Find(w) && !stacking_.empty()) w = stacking_.back();
+  if (!w) return;
+  events_.push_back([w, key](HostEvents& s) { s.Key(w, key); });
+}
+
+void HeadlessHost::RequestClose(WindowId w) {
+  events_.push_back([w](HostEvents& s) { s.CloseRequested(w); });
+}
+
+void HeadlessHost::RequestQuit(QuitReason why) {
+  events_.push_back([why](HostEvents& s) { s.QuitRequested(why); });
+}
+
+void HeadlessHost::UserSetState(WindowId w, ShowState state) {
+  HostWindow* hw = Get(w);
+  if (!hw) return;
+  hw->state = state;
+  Rect outer = hw->outer;
+  if (state == ShowState::Maximized) outer = {0, 0, screen_.cx, screen_.cy};
+  hw->outer = outer;
+  ResizeContent(*hw);
+  const Insets in = hw->insets;
+  events_.push_back([w, outer, in, state](HostEvents& s) { s.Configured(w, outer, in, state); });
+}
+
+HeadlessHost& HeadlessHost::Then(std::string label, Action action) {
+  steps_.push_back({std::move(label), std::move(action)});
+  return *this;
+}
+
+HeadlessHost& HeadlessHost::Pass(uint32_t ms) {
+  Step s;
+  s.label = "pass " + std::to_string(ms) + " ms";
+  s.passMs = ms;
+  steps_.push_back(std::move(s));
+  return *this;
+}
+
+Point HeadlessHost::PointerPos() {
+  ++pointerReads_;
+  return pointer_;
+}
+
+void HeadlessHost::KeyTable(std::span<uint8_t, 256> table) {
+  ++keyReads_;
+  std::copy(keys_.begin(), keys_.end(), table.begin());
+}
+
+void HeadlessHost::Deliver(HostEvents& sink) {
+  while (!events_.empty()) {
+    auto e = std::move(events_.front());
+    events_.pop_front();
+    e(sink);
+  }
+}
+
+void HeadlessHost::Poll(HostEvents& sink) { Deliver(sink); }
+
+void HeadlessHost::Wait(std::optional<uint32_t> deadline, HostEvents& sink) {
+  ++waits_;
+  if (!events_.empty()) {
+    Deliver(sink);
+    return;
+  }
+  if (steps_.empty()) {
+    if (!endSent_) {
+      endSent_ = true;
+      sink.QuitRequested(QuitReason::Signal);
+      return;
+    }
+    if (++waitsAfterEnd_ > watchdog_) {
+      std::fprintf(stderr, "headless watchdog: the program did not end after its scenario\n");
+      std::abort();
+    }
+    if (deadline) now_ = *deadline;
+    return;
+  }
+  Step& step = steps_.front();
+  if (step.action) {
+    Action a = std::move(step.action);
+    steps_.pop_front();
+    a(*this);
+    Deliver(sink);
+    return;
+  }
+  if (!step.started) {
+    step.started = true;
+    step.until = now_ + step.passMs;
+  }
+  if (deadline && Before(*deadline, step.until)) {
+    if (Before(now_, *deadline)) now_ = *deadline;
+    return;
+  }
+  now_ = step.until;
+  steps_.pop_front();
+}
+
+WindowId HeadlessHost::CreateWindow(const WindowSpec& spec) {
+  const WindowId id = nextId_++;
+  HostWindow w;
+  w.spec = spec;
+  w.title = std::string(spec.title);
+  w.className = std::string(spec.className);
+  w.spec.title = {};
+  w.spec.className = {};
+  w.insets = InsetsFor(spec);
+  w.outer = spec.outer;
+  ResizeContent(w);
+  windows_.emplace(id, std::move(w));
+  stacking_.push_back(id);
+  Raise(id);
+  calls_.push_back("create " + std::to_string(id));
+  return id;
+}
+
+void HeadlessHost::DestroyWindow(WindowId w) {
+  if (!windows_.erase(w)) return;
+  stacking_.erase(std::remove(stacking_.begin(), stacking_.end(), w), stacking_.end());
+  if (active_ == w) active_ = 0;
+  calls_.push_back("destroy " + std::to_string(w));
+}
+
+Insets HeadlessHost::DecorInsets(WindowId w) {
+  const HostWindow* hw = Find(w);
+  return hw ? hw->insets : Insets{};
+}
+
+void HeadlessHost::ResizeContent(HostWindow& w) {
+  const int32_t cx = w.outer.cx - w.insets.left - w.insets.right;
+  const int32_t cy = w.outer.cy - w.insets.top - w.insets.bottom;
+  if (cx != w.content.cx() || cy != w.content.cy()) w.content.Resize(cx, cy, 0xFF000000);
+}
+
+void HeadlessHost::SetOuterRect(WindowId w, const Rect& outer) {
+  HostWindow* hw = Get(w);
+  if (!hw) return;
+  hw->outer = outer;
+  ResizeContent(*hw);
+  calls_.push_back("rect " + std::to_string(w) + " " + std::to_string(outer.x) + "," +
+                   std::to_string(outer.y) + " " + std::to_string(outer.cx) + "x" +
+                   std::to_string(outer.cy));
+}
+
+void HeadlessHost::SetShowState(WindowId w, ShowState state) {
+  HostWindow* hw = Get(w);
+  if (!hw) return;
+  hw->state = state;
+  if (state == ShowState::Maximized) {
+    hw->outer = {0, 0, screen_.cx, screen_.cy};
+    ResizeContent(*hw);
+  }
+  static constexpr const char* kNames[] = {"normal", "minimized", "maximized"};
+  calls_.push_back("state " + std::to_string(w) + " " + kNames[static_cast<int>(state)]);
+}
+
+void HeadlessHost::Show(WindowId w, bool visible) {
+  HostWindow* hw = Get(w);
+  if (!hw) return;
+  hw->visible = visible;
+  calls_.push_back((visible ? "show " : "hide ") + std::to_string(w));
+}
+
+void HeadlessHost::SetTitle(WindowId w, std::string_view title) {
+  if (HostWindow* hw = Get(w)) hw->title = std::string(title);
+}
+
+void HeadlessHost::SetIcon(WindowId w, const Image& icon) {
+  HostWindow* hw = Get(w);
+  if (!hw) return;
+  hw->icon.assign(icon.pixels.begin(), icon.pixels.end());
+  hw->iconCx = icon.cx;
+  hw->iconCy = icon.cy;
+}
+
+void HeadlessHost::Activate(WindowId w) {
+  HostWindow* hw = Get(w);
+  if (!hw) return;
+  active_ = w;
+  ++hw->activations;
+  Raise(w);
+  calls_.push_back("activate " + std::to_string(w));
+}
+
+void HeadlessHost::SetEnabled(WindowId w, bool enabled) {
+  if (HostWindow* hw = Get(w)) hw->enabled = enabled;
+}
+
+void HeadlessHost::SetCursor(WindowId w, const Image& image, Point hotSpot) {
+  HostWindow* hw = Get(w);
+  if (!hw) return;
+  hw->cursor.assign(image.pixels.begin(), image.pixels.end());
+  hw->cursorCx = image.cx;
+  hw->cursorCy = image.cy;
+  hw->hotSpot = hotSpot;
+  ++hw->cursorSets;
+}
+
+Surface* HeadlessHost::BeginPaint(WindowId w) {
+  HostWindow* hw = Get(w);
+  if (!hw) return nullptr;
+  surfaces_.push_back(std::make_unique<RasterSurface>(hw->content));
+  return surfaces_.back().get();
+}
+
+void HeadlessHost::EndPaint(WindowId) {
+  if (!surfaces_.empty()) surfaces_.pop_back();
+}
+
+Raster HeadlessHost::Screenshot() const {
+  Raster shot;
+  shot.Resize(screen_.cx, screen_.cy, kDesktopColour);
+  RasterSurface s(shot);
+  for (WindowId id : stacking_) {
+    const HostWindow* w = Find(id);
+    if (!w || !w->visible || w->state == ShowState::Minimized) continue;
+    const Rect& o = w->outer;
+    s.SetClip({0, 0, screen_.cx, screen_.cy});
+    if (!(w->insets == Insets{})) {
+      s.FillRect(o, kBorderColour);
+      if (w->insets.top > w->insets.bottom)
+        s.FillRect({o.x + w->insets.left, o.y + o.cy - w->insets.top,
+                    o.cx - w->insets.left - w->insets.right, w->insets.top - w->insets.bottom},
+                   kTitleColour);
+    }
+    const Image content{w->content.cx(), w->content.cy(), w->content.pixels()};
+    s.DrawImage({o.x + w->insets.left, o.y + w->insets.bottom}, content);
+  }
+  return shot;
+}
+
+}  // namespace pm::host::headless

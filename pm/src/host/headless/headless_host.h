@@ -1,0 +1,137 @@
+// The headless host: a virtual desktop for tests. It has a virtual millisecond clock that only
+// moves when a scenario lets time pass, a scripted pointer and 256-entry key table, windows
+// that draw into memory, and a scenario driver whose steps run whenever the program's queue
+// would block. The program's own message loop runs between the steps.
+//
+// A scenario that runs out of steps asks the program to end (as a SIGTERM would); one that still
+// does not end, or waits forever, is stopped by a watchdog that aborts the test process.
+#pragma once
+
+#include <array>
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "host/headless/raster.h"
+#include "host/host.h"
+
+namespace pm::host::headless {
+
+struct HostWindow {
+  WindowSpec spec;
+  std::string title;
+  std::string className;
+  Rect outer;
+  Insets insets;
+  bool visible = false;
+  bool enabled = true;
+  ShowState state = ShowState::Normal;
+  Raster content;
+  std::vector<Argb> icon;
+  int32_t iconCx = 0, iconCy = 0;
+  std::vector<Argb> cursor;  // empty: the default arrow
+  int32_t cursorCx = 0, cursorCy = 0;
+  Point hotSpot;
+  int cursorSets = 0;
+  int activations = 0;
+};
+
+bool SavePngFile(const std::string& path, const Raster& r);
+
+class HeadlessHost final : public Host {
+ public:
+  explicit HeadlessHost(Size screen = {1024, 768});
+  ~HeadlessHost() override;
+
+  // The scripted world. Events reach the program at its next wait.
+  void SetClock(uint32_t ms) { now_ = ms; }
+  // Moves the pointer (desktop coordinates); the window under it hears of the move.
+  void MovePointer(Point p);
+  // Sets the pointer without any event, as a move between two samples that nobody saw.
+  void PlacePointer(Point p) { pointer_ = p; }
+  void SetKeyState(uint8_t index, uint8_t value) { keys_[index] = value; }
+  // A key press or release at the active window (and the key table entry of `vk`, if any).
+  void Key(const KeyEvent& key);
+  void RequestClose(WindowId w);
+  void RequestQuit(QuitReason why);
+  // The user (window manager) minimises, maximises or restores a window.
+  void UserSetState(WindowId w, ShowState state);
+
+  // The scenario.
+  using Action = std::function<void(HeadlessHost&)>;
+  HeadlessHost& Then(std::string label, Action action);
+  HeadlessHost& Pass(uint32_t ms);
+  size_t StepsLeft() const { return steps_.size(); }
+  // Waits allowed after the end was requested before the watchdog fires.
+  void SetWatchdog(uint32_t waitsAfterEnd) { watchdog_ = waitsAfterEnd; }
+  bool endRequested() const { return endSent_; }
+
+  // Inspection.
+  const HostWindow* Find(WindowId w) const;
+  std::vector<WindowId> Windows() const;  // alive, bottom to top
+  WindowId Active() const { return active_; }
+  const std::vector<std::string>& Calls() const { return calls_; }
+  Raster Screenshot() const;
+  bool SavePng(const std::string& path) const;
+  uint64_t waits() const { return waits_; }
+  uint64_t keyTableReads() const { return keyReads_; }
+  uint64_t pointerReads() const { return pointerReads_; }
+
+  // Host.
+  uint32_t NowMs() override { return now_; }
+  Size ScreenSize() override { return screen_; }
+  Point PointerPos() override;
+  void KeyTable(std::span<uint8_t, 256> table) override;
+  void Wait(std::optional<uint32_t> deadlineMs, HostEvents& sink) override;
+  void Poll(HostEvents& sink) override;
+  WindowId CreateWindow(const WindowSpec& spec) override;
+  void DestroyWindow(WindowId w) override;
+  Insets DecorInsets(WindowId w) override;
+  void SetOuterRect(WindowId w, const Rect& outer) override;
+  void SetShowState(WindowId w, ShowState state) override;
+  void Show(WindowId w, bool visible) override;
+  void SetTitle(WindowId w, std::string_view title) override;
+  void SetIcon(WindowId w, const Image& icon) override;
+  void Activate(WindowId w) override;
+  void SetEnabled(WindowId w, bool enabled) override;
+  void SetCursor(WindowId w, const Image& image, Point hotSpot) override;
+  Surface* BeginPaint(WindowId w) override;
+  void EndPaint(WindowId w) override;
+
+ private:
+  struct Step {
+    std::string label;
+    Action action;        // a one-off action, or
+    uint32_t passMs = 0;  // time to let pass
+    bool started = false;
+    uint32_t until = 0;
+  };
+  HostWindow* Get(WindowId w);
+  void Raise(WindowId w);
+  WindowId TopmostAt(Point p) const;
+  void Deliver(HostEvents& sink);
+  void ResizeContent(HostWindow& w);
+
+  Size screen_;
+  uint32_t now_ = 0;
+  Point pointer_;
+  std::array<uint8_t, 256> keys_{};
+  std::map<WindowId, HostWindow> windows_;
+  std::vector<WindowId> stacking_;  // bottom to top
+  WindowId nextId_ = 1;
+  WindowId active_ = 0;
+  std::deque<std::function<void(HostEvents&)>> events_;
+  std::deque<Step> steps_;
+  std::vector<std::unique_ptr<RasterSurface>> surfaces_;
+  std::vector<std::string> calls_;
+  bool endSent_ = false;
+  uint32_t watchdog_ = 100000;
+  uint64_t waitsAfterEnd_ = 0;
+  uint64_t waits_ = 0;
+  uint64_t keyReads_ = 0;
+  uint64_t pointerReads_ = 0;
+};
+
+}  // namespace pm::host::headless

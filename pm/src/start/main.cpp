@@ -1,0 +1,21 @@
+// The process entry of a PM program on this layer: connect the linked host, then run the
+// application's entry point on it. No display is the one error reported here, with exit 1.
+#include <cstdio>
+#include <string>
+
+#include "core/context.h"
+
+int NoctraMain(void);
+
+int main() {
+  std::string error;
+  std::unique_ptr<pm::host::Host> host = pm::host::Connect(error);
+  if (!host) {
+    std::fprintf(stderr, "noctra: %s\n", error.c_str());
+    return 1;
+  }
+  pm::core::UseHost(host.get());
+  const int rc = NoctraMain();
+  pm::core::UseHost(nullptr);
+  return rc;
+}

@@ -1,0 +1,23 @@
+// One tick of the idle monitor (WM_TIMER): sample, decide, post, keep the pointer.
+#include "idle.h"
+
+static ULONG TickClock(void) { return WinGetCurrentTime(hab); }
+
+VOID IdleTick(HWND hwnd) {
+  POINTL ptl;
+  WinQueryPointerPos(HWND_DESKTOP, &ptl);
+
+  BYTE keyTable[KEY_TABLE_SIZE];
+  const BYTE* keys = NULL;
+  if (Settings.waitMinutes > 0) {
+    WinSetKeyboardStateTable(HWND_DESKTOP, keyTable, FALSE);
+    keys = keyTable;
+  }
+
+  IDLEDECISION d;
+  IdleDecide(&ptl, keys, TickClock, &Settings, &IdleState, &d);
+  IdleState.idleAccumMs = d.idleAccumMs;
+  IdleState.lastActivityMs = d.lastActivityMs;
+  for (ULONG i = 0; i < d.cRequests; i++) WinPostMsg(hwnd, d.requests[i], 0, 0);
+  IdleState.lastPointerPos = d.lastPointerPos;
+}
