@@ -4,4 +4,5 @@
 #include "pm/pmtypes.h"
 #include "pm/pmwin.h"
 #include "pm/pmgpi.h"
+#include "pm/pmres.h"
 #include "pm/pmshl.h"
