@@ -1,0 +1,108 @@
+// fontgen: renders the program's fonts into a C++ source file.
+//
+//   fontgen OUT.cpp [--verbose] --font FACE POINTS regular|bold SIZE FILE [--font ...]
+//
+// SIZE is the em size, "14px" or "8pt" (points at 96 dpi). The first font is the system font.
+// Exits non-zero with a message naming the problem (a missing font file, a bad argument).
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "emit.h"
+#include "render.h"
+
+namespace {
+
+// "14px" -> 14 * 64; "8pt" -> 8 * 96 / 72 pixels, in 1/64 pixels, rounded.
+bool ParseSize(std::string_view s, int& emPx64) {
+  const bool px = s.ends_with("px");
+  const bool pt = s.ends_with("pt");
+  if (!px && !pt) return false;
+  s.remove_suffix(2);
+  double v = 0;
+  try {
+    size_t used = 0;
+    v = std::stod(std::string(s), &used);
+    if (used != s.size()) return false;
+  } catch (...) {
+    return false;
+  }
+  if (pt) v = v * 96.0 / 72.0;
+  if (!(v >= 4.0 && v <= 64.0)) return false;
+  emPx64 = static_cast<int>(v * 64.0 + 0.5);
+  return true;
+}
+
+bool ParsePoints(std::string_view s, int& points) {
+  if (s.empty() || s.size() > 2) return false;
+  points = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+    points = points * 10 + (c - '0');
+  }
+  return points > 0;
+}
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: fontgen OUT.cpp [--verbose] --font FACE POINTS regular|bold SIZE FILE "
+               "[--font ...]\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Usage();
+  const std::string outPath = argv[1];
+  bool verbose = false;
+  std::vector<fontgen::FaceSpec> specs;
+  for (int i = 2; i < argc;) {
+    const std::string_view arg = argv[i];
+    if (arg == "--verbose") {
+      verbose = true;
+      ++i;
+      continue;
+    }
+    if (arg != "--font" || i + 5 >= argc) return Usage();
+    fontgen::FaceSpec spec;
+    spec.pmFace = argv[i + 1];
+    const std::string_view weight = argv[i + 3];
+    if (spec.pmFace.empty() || !ParsePoints(argv[i + 2], spec.points) ||
+        (weight != "regular" && weight != "bold") || !ParseSize(argv[i + 4], spec.emPx64)) {
+      std::fprintf(stderr, "fontgen: bad --font arguments for \"%s\"\n", argv[i + 1]);
+      return 2;
+    }
+    spec.bold = weight == "bold";
+    spec.file = argv[i + 5];
+    specs.push_back(spec);
+    i += 6;
+  }
+  if (specs.empty()) return Usage();
+
+  std::vector<fontgen::RenderedFont> fonts(specs.size());
+  for (size_t f = 0; f < specs.size(); ++f) {
+    std::string error;
+    if (!fontgen::RenderFace(specs[f], fonts[f], error)) {
+      std::fprintf(stderr, "fontgen: %s\n", error.c_str());
+      return 1;
+    }
+    if (verbose) {
+      const fontgen::RenderedFont& r = fonts[f];
+      std::printf(
+          "%d.%s%s: ascent %d descent %d height %d leading %d avg %d max %d x %d "
+          "alpha %zu bytes\n",
+          r.spec.points, r.spec.pmFace.c_str(), r.spec.bold ? ".Bold" : "", r.ascent, r.descent,
+          r.ascent + r.descent, r.externalLeading, r.avgCharWidth, r.maxCharInc, r.xHeight,
+          r.alpha.size());
+    }
+  }
+  std::string error;
+  if (!fontgen::WriteIfChanged(outPath, fontgen::EmitSource(fonts), error)) {
+    std::fprintf(stderr, "fontgen: %s\n", error.c_str());
+    return 1;
+  }
+  return 0;
+}
