@@ -20,15 +20,23 @@ host::Host*& HostSlot() {
   static host::Host* h = nullptr;
   return h;
 }
+std::function<void(const QMSG&)>& ObserverSlot() {
+  static std::function<void(const QMSG&)> observer;
+  return observer;
+}
 }  // namespace
 
 Context* Ctx() { return Slot().get(); }
+void ObserveDispatch(std::function<void(const QMSG&)> observer) {
+  ObserverSlot() = std::move(observer);
+}
 void UseHost(host::Host* h) { HostSlot() = h; }
 host::Host* InstalledHost() { return HostSlot(); }
 
 std::unique_ptr<Context>& ContextSlot() { return Slot(); }
 
 Context::Context(host::Host& h) : host(h) {
+  onDispatch = ObserverSlot();
   desktop.self = HWND_DESKTOP;
   const host::Size s = h.ScreenSize();
   desktop.rect = {0, 0, s.cx, s.cy};

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -94,6 +95,9 @@ class Context final : public host::HostEvents {
   HPOINTER current = NULLHANDLE;
   host::WindowId pointerWindow = 0;  // host window the pointer was last seen over
 
+  // Tests watch dispatch through this (message-sequence checks); unset in the program.
+  std::function<void(const QMSG&)> onDispatch;
+
   // Lookups.
   Window* Find(HWND hwnd);  // desktop included
   Window* FindTopLevel(host::WindowId w);
@@ -116,5 +120,7 @@ Context* Ctx();
 // The host the next WinInitialize uses; the launcher or a test sets it.
 void UseHost(host::Host* h);
 host::Host* InstalledHost();
+// Tests: every context created from now on reports each dispatched message here.
+void ObserveDispatch(std::function<void(const QMSG&)> observer);
 
 }  // namespace pm::core

@@ -1,16 +1,10 @@
 // Anchor block and message queue: WinInitialize creates the core's context on the installed
-// host (or connects the linked host), WinTerminate drops it with every window.
-#include <cstdio>
-
+// host, WinTerminate drops it with every window.
 #include "core/internal.h"
 #include "pm/pmwin.h"
 
 namespace pm::core {
 namespace {
-std::unique_ptr<host::Host>& OwnedHost() {
-  static std::unique_ptr<host::Host> h;
-  return h;
-}
 uint16_t NextGeneration() {
   static uint16_t g = 0;
   g = static_cast<uint16_t>(g + 1 == 0 ? 1 : g + 1);
@@ -25,16 +19,9 @@ namespace host = pm::host;
 HAB WinInitialize(ULONG) {
   auto& slot = ContextSlot();
   if (slot) return NULLHANDLE;  // one anchor block per thread
+  // The process entry connects the host and installs it; without one there is no desktop.
   pm::host::Host* h = InstalledHost();
-  if (!h) {
-    std::string error;
-    OwnedHost() = pm::host::Connect(error);
-    if (!OwnedHost()) {
-      std::fprintf(stderr, "noctra: %s\n", error.c_str());
-      return NULLHANDLE;
-    }
-    h = OwnedHost().get();
-  }
+  if (!h) return NULLHANDLE;
   slot = std::make_unique<Context>(*h);
   slot->hab = (static_cast<ULONG>(NextGeneration()) << 16) | 1;
   RegisterPredefinedClasses(*slot);
@@ -50,7 +37,6 @@ BOOL WinTerminate(HAB hab) {
   if (!slot || slot->hab != hab) return FALSE;
   if (slot->hmq) WinDestroyMsgQueue(slot->hmq);
   slot.reset();
-  OwnedHost().reset();
   return TRUE;
 }
 

@@ -143,6 +143,7 @@ void GetNext(Context& c, QMSG& out) {
 }
 
 MRESULT Dispatch(Context& c, const QMSG& m) {
+  if (c.onDispatch) c.onDispatch(m);
   Window* w = c.windows.Get(m.hwnd);
   if (!w || !w->proc) return nullptr;
   MRESULT r = w->proc(m.hwnd, m.msg, m.mp1, m.mp2);

@@ -1,0 +1,121 @@
+// Frames, window positions, sizes and painting on the headless desktop.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "support/pm_session.h"
+
+namespace {
+
+std::vector<test::Seen> g_seen;
+
+MRESULT EXPENTRY ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  g_seen.push_back({hwnd, msg, LONGFROMMP(mp1), LONGFROMMP(mp2)});
+  if (msg == WM_PAINT) {
+    HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
+    RECTL r;
+    WinQueryWindowRect(hwnd, &r);
+    WinFillRect(hps, &r, CLR_PALEGRAY);
+    WinEndPaint(hps);
+    return nullptr;
+  }
+  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+ULONG Count(ULONG msg) {
+  ULONG n = 0;
+  for (const auto& m : g_seen) n += m.msg == msg;
+  return n;
+}
+
+class Frames : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_seen.clear();
+    WinRegisterClass(s.hab, "Client", ClientProc, 0, 0);
+    ULONG fcf = FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON | FCF_MAXBUTTON | FCF_DLGBORDER |
+                FCF_SHELLPOSITION | FCF_TASKLIST;
+    frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &fcf, "Client", "Title", 0, NULLHANDLE,
+                               201, &client);
+    ASSERT_NE(frame, NULLHANDLE);
+    ASSERT_NE(client, NULLHANDLE);
+  }
+  void Pump() {
+    s.host.Then("end", [](auto& h) { h.RequestQuit(pm::host::QuitReason::Signal); });
+    QMSG q;
+    while (WinGetMsg(s.hab, &q, NULLHANDLE, 0, 0)) WinDispatchMsg(s.hab, &q);
+  }
+  test::PmSession s;
+  HWND frame = NULLHANDLE, client = NULLHANDLE;
+};
+
+TEST_F(Frames, ClientIsCreatedInsideTheCallAsTheFramesChild) {
+  ASSERT_FALSE(g_seen.empty());
+  EXPECT_EQ(g_seen.front().msg, static_cast<ULONG>(WM_CREATE));
+  EXPECT_EQ(WinQueryWindow(client, QW_PARENT), frame);
+  EXPECT_EQ(WinWindowFromID(frame, FID_CLIENT), client);
+  EXPECT_EQ(WinQueryWindow(frame, QW_PARENT), HWND_DESKTOP);
+}
+
+TEST_F(Frames, SizeAloneKeepsTheShellPositionAndSizesTheClient) {
+  const auto* hw = s.host.Find(s.host.Windows().back());
+  const pm::host::Rect before = hw->outer;
+  g_seen.clear();
+  ASSERT_TRUE(WinSetWindowPos(frame, HWND_BOTTOM, 100, 100, 450, 200, SWP_SIZE));
+  EXPECT_EQ(hw->outer.x, before.x);
+  EXPECT_EQ(hw->outer.y, before.y);
+  EXPECT_NE(hw->outer.x, 100);
+  EXPECT_EQ(hw->outer.cx, 450);
+  EXPECT_EQ(hw->outer.cy, 200);
+  RECTL r;
+  WinQueryWindowRect(client, &r);
+  EXPECT_EQ(r.xRight, 450 - hw->insets.left - hw->insets.right);
+  EXPECT_EQ(r.yTop, 200 - hw->insets.top - hw->insets.bottom);
+  ASSERT_EQ(Count(WM_SIZE), 1u);
+}
+
+TEST_F(Frames, MaximiseAndRestoreResizeTheClient) {
+  WinSetWindowPos(frame, NULLHANDLE, 0, 0, 450, 200, SWP_SIZE);
+  g_seen.clear();
+  WinSetWindowPos(frame, NULLHANDLE, 0, 0, 0, 0, SWP_MAXIMIZE);
+  RECTL r;
+  WinQueryWindowRect(frame, &r);
+  EXPECT_EQ(r.xRight, 1024);
+  EXPECT_EQ(r.yTop, 768);
+  WinSetWindowPos(frame, NULLHANDLE, 0, 0, 0, 0, SWP_RESTORE);
+  WinQueryWindowRect(frame, &r);
+  EXPECT_EQ(r.xRight, 450);
+  EXPECT_EQ(Count(WM_SIZE), 2u);
+}
+
+TEST_F(Frames, PaintReachesTheRasterOverTheWholeClient) {
+  WinSetWindowPos(frame, NULLHANDLE, 0, 0, 450, 200, SWP_SIZE);
+  Pump();
+  const auto* hw = s.host.Find(s.host.Windows().back());
+  ASSERT_NE(hw, nullptr);
+  const auto& c = hw->content;
+  ASSERT_GT(c.cx(), 0);
+  for (int y = 0; y < c.cy(); y += 7)
+    for (int x = 0; x < c.cx(); x += 7) ASSERT_EQ(c.At(x, y), 0xFFCCCCCCu) << x << "," << y;
+}
+
+TEST_F(Frames, DestroyingTheFrameDestroysTheClient) {
+  g_seen.clear();
+  ASSERT_TRUE(WinDestroyWindow(frame));
+  EXPECT_EQ(Count(WM_DESTROY), 1u);
+  EXPECT_EQ(WinQueryWindow(client, QW_PARENT), NULLHANDLE);
+  EXPECT_TRUE(s.host.Windows().empty());
+  EXPECT_FALSE(WinDestroyWindow(frame));
+}
+
+TEST_F(Frames, CloseRequestSavesThenClosesTheMainClient) {
+  s.host.Then("close", [](auto& h) { h.RequestClose(h.Windows().back()); });
+  QMSG q;
+  while (WinGetMsg(s.hab, &q, NULLHANDLE, 0, 0)) WinDispatchMsg(s.hab, &q);
+  std::vector<ULONG> order;
+  for (const auto& m : g_seen)
+    if (m.msg == WM_SAVEAPPLICATION || m.msg == WM_CLOSE) order.push_back(m.msg);
+  EXPECT_EQ(order, (std::vector<ULONG>{WM_SAVEAPPLICATION, WM_CLOSE}));
+}
+
+}  // namespace

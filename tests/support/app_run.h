@@ -1,0 +1,55 @@
+// Runs the whole program in-process on a headless desktop, in a temporary directory of its own
+// (where it reads and writes Noctra.INI), and records what the queue dispatches.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/context.h"
+#include "host/headless/headless_host.h"
+#include "noctra.h"
+
+namespace test {
+
+class AppRun {
+ public:
+  explicit AppRun(pm::host::Size screen = {1024, 768}) : host(screen) {
+    char tmpl[] = "/tmp/noctra-app-XXXXXX";
+    dir = mkdtemp(tmpl);
+    old = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    pm::core::UseHost(&host);
+    pm::core::ObserveDispatch([this](const QMSG& m) {
+      if ((m.msg >= UM_LOAD_SETTINGS && m.msg <= UM_RESET_IDLE) || m.msg == WM_TIMER)
+        log.push_back(m.msg);
+    });
+  }
+  ~AppRun() {
+    pm::core::ObserveDispatch(nullptr);
+    pm::core::UseHost(nullptr);
+    std::filesystem::current_path(old);
+    std::filesystem::remove_all(dir);
+  }
+
+  int Run() { return NoctraMain(); }
+  // The messages of the idle monitor dispatched since the last call.
+  std::vector<ULONG> Take() {
+    std::vector<ULONG> out;
+    out.swap(log);
+    return out;
+  }
+
+  pm::host::headless::HeadlessHost host;
+  std::filesystem::path dir;
+  std::vector<ULONG> log;
+
+ private:
+  std::filesystem::path old;
+};
+
+}  // namespace test

@@ -1,0 +1,38 @@
+// A PM session on a fresh headless desktop: host, anchor block and queue, torn down in order.
+#pragma once
+
+#include <pm/pm.h>
+
+#include "core/context.h"
+#include "host/headless/headless_host.h"
+
+namespace test {
+
+struct PmSession {
+  explicit PmSession(pm::host::Size screen = {1024, 768}) : host(screen) {
+    pm::core::UseHost(&host);
+    hab = WinInitialize(0);
+    hmq = WinCreateMsgQueue(hab, 0);
+  }
+  ~PmSession() {
+    if (hmq) WinDestroyMsgQueue(hmq);
+    if (hab) WinTerminate(hab);
+    pm::core::UseHost(nullptr);
+  }
+  PmSession(const PmSession&) = delete;
+  PmSession& operator=(const PmSession&) = delete;
+
+  pm::host::headless::HeadlessHost host;
+  HAB hab = NULLHANDLE;
+  HMQ hmq = NULLHANDLE;
+};
+
+// Records what a window procedure receives.
+struct Seen {
+  HWND hwnd;
+  ULONG msg;
+  ULONG mp1;
+  ULONG mp2;
+};
+
+}  // namespace test
