@@ -178,8 +178,8 @@ class Host {
   // Raise, take the input focus and, for a Cover window, grab keyboard and pointer.
   virtual void Activate(WindowId w) = 0;
   virtual void SetEnabled(WindowId w, bool enabled) = 0;
-  // Pointer shape over the window: an image with its hot spot, or the default arrow when the
-  // image is empty.
+  // Pointer shape over the window: an image with its hot spot (counted from the image's
+  // lower-left pixel, y up), or the default arrow when the image is empty.
   virtual void SetCursor(WindowId w, const Image& image, Point hotSpot) = 0;
 
   // Drawing: the surface stays valid until EndPaint.
