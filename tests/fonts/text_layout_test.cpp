@@ -195,7 +195,8 @@ TEST(TextLayout, ExtentHoldsEveryLineCell) {
   ASSERT_EQ(layout.lines.size(), 2u);
   const host::Rect want{10 + (box.cx - std::max(w1, w2)) / 2, 120 - 2 * h, std::max(w1, w2), 2 * h};
   EXPECT_EQ(layout.extent, want);
-  EXPECT_TRUE(LayoutText(font, "", box, kDtQueryExtent).extent.Empty());
+  const host::Rect none = LayoutText(font, "", box, kDtQueryExtent | kDtRight | kDtBottom).extent;
+  EXPECT_EQ(none, (host::Rect{box.x + box.cx, box.y, 0, 0}));
 }
 
 TEST(TextLayout, MnemonicMarksTheCharacterAfterTheTilde) {

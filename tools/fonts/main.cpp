@@ -4,6 +4,7 @@
 //
 // SIZE is the em size, "14px" or "8pt" (points at 96 dpi). The first font is the system font.
 // Exits non-zero with a message naming the problem (a missing font file, a bad argument).
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -22,13 +23,8 @@ bool ParseSize(std::string_view s, int& emPx64) {
   if (!px && !pt) return false;
   s.remove_suffix(2);
   double v = 0;
-  try {
-    size_t used = 0;
-    v = std::stod(std::string(s), &used);
-    if (used != s.size()) return false;
-  } catch (...) {
-    return false;
-  }
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || end != s.data() + s.size()) return false;
   if (pt) v = v * 96.0 / 72.0;
   if (!(v >= 4.0 && v <= 64.0)) return false;
   emPx64 = static_cast<int>(v * 64.0 + 0.5);

@@ -136,7 +136,9 @@ TextLayout LayoutText(const Font& font, std::string_view text, const host::Rect&
     left = n == 0 ? line.origin.x : std::min(left, line.origin.x);
     right = n == 0 ? line.origin.x + line.width : std::max(right, line.origin.x + line.width);
   }
-  if (count > 0) layout.extent = {left, top - blockHeight, right - left, blockHeight};
+  // Without lines the extent is an empty rectangle where the text would have begun.
+  layout.extent = count > 0 ? host::Rect{left, top - blockHeight, right - left, blockHeight}
+                            : host::Rect{AlignX(box, 0, flags), top, 0, 0};
   return layout;
 }
 

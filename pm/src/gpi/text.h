@@ -45,7 +45,8 @@ struct TextLayout {
   // Characters of the text taken by the lines, including the line end or the spaces at which
   // the last line broke: what WinDrawText returns, so a caller can go on from there.
   size_t consumed = 0;
-  // The smallest rectangle holding every line's cell (DT_QUERYEXTENT); empty without lines.
+  // The smallest rectangle holding every line's cell (DT_QUERYEXTENT). Without lines it is
+  // empty (0 x 0) at the aligned corner of the box where text would start.
   host::Rect extent;
   bool mnemonic = false;           // '~' is hidden
   size_t underline = kNoMnemonic;  // index of the character to underline
