@@ -68,6 +68,33 @@ Mask Ring(float cx, float cy, float radius, float thickness) {
   return m;
 }
 
+// A tapered brush stroke along a quadratic Bezier curve from p0 to p2, thickest mid-way.
+struct Point {
+  float x, y;
+};
+
+Mask Swash(Point p0, Point p1, Point p2, float max_radius) {
+  Mask m(W, H);
+  constexpr int kSteps = 600;
+  for (int i = 0; i <= kSteps; ++i) {
+    const float t = static_cast<float>(i) / kSteps, u = 1.0f - t;
+    const float cx = u * u * p0.x + 2 * u * t * p1.x + t * t * p2.x;
+    const float cy = u * u * p0.y + 2 * u * t * p1.y + t * t * p2.y;
+    const float rise = std::max(0.0f, std::sin(3.14159265f * t));  // sin(pi) is a hair below 0
+    const float radius = 0.4f + max_radius * std::pow(rise, 0.8f);
+    const int r = static_cast<int>(std::ceil(radius)) + 1;
+    for (int y = static_cast<int>(cy) - r; y <= static_cast<int>(cy) + r; ++y) {
+      for (int x = static_cast<int>(cx) - r; x <= static_cast<int>(cx) + r; ++x) {
+        if (x < 0 || y < 0 || x >= W || y >= H) continue;
+        const float d =
+            std::hypot(static_cast<float>(x) + 0.5f - cx, static_cast<float>(y) + 0.5f - cy);
+        m.ref(x, y) = std::max(m.at(x, y), std::clamp(radius + 0.5f - d, 0.0f, 1.0f));
+      }
+    }
+  }
+  return m;
+}
+
 Mask Max(const Mask& a, const Mask& b) {
   Mask m(W, H);
   for (int y = 0; y < H; ++y) {
@@ -100,8 +127,10 @@ std::string AboutPicture(const AboutFonts& fonts, IndexedImage& out) {
   Mask logo(W, H);
   script_small.Draw("Tarvo's", 44, 80, logo);
   script_large.Draw("Noctra!", (W - script_large.Advance("Noctra!")) / 2 + 16, 196, logo);
-  const Mask red_rim = logo.Dilated(2.0f);
-  const Mask yellow_rim = logo.Dilated(4.5f);
+  // A red brush stroke sweeps under "Noctra!" and takes the same yellow rim.
+  const Mask swash = Swash({118, 226}, {270, 246}, {452, 206}, 4.0f);
+  const Mask red_rim = Max(logo.Dilated(2.0f), swash);
+  const Mask yellow_rim = Max(logo, swash).Dilated(4.5f);
   canvas.Paint(yellow_rim.Blurred(3).Shifted(5, 6), {50, 80, 140}, 0.40f);
   canvas.Paint(yellow_rim, C(kYellow));
   canvas.Paint(red_rim, C(kRed));
