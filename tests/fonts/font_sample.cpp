@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
       "\xC0\xC1\xC2\xC3\xC4\xC5\xC6\xC7\xC8\xC9\xCA\xCB\xCC\xCD\xCE\xCF\xD0\xD1\xD2\xD3\xD4\xD5"
       "\xD6\xD8\xD9\xDA\xDB\xDC\xDD\xDE\xDF \xE0\xE1\xE2\xE3\xE4\xE5\xE6\xE7\xE8\xE9\xEA\xEB\xEC"
       "\xED\xEE\xEF\xF1\xF2\xF3\xF4\xF5\xF6\xF8\xF9\xFA\xFB\xFC\xFD\xFE\xFF \xA9\xAB\xBB\xB0\x7F"};
-  const int32_t width = 640;
+  const int32_t width = 960;
   int32_t height = 8;
   for (const Font& font : BuiltinFonts()) height += 4 * font.metrics.maxBaselineExt + 10;
   height *= 2;
@@ -38,6 +38,18 @@ int main(int argc, char** argv) {
     }
     top = height / 2;
   }
+  // A help text wrapped as a message box lays it out, centred, below the samples.
+  const std::string_view help =
+      "'Activation Corner' allows you to choose a corner where the saver can be enabled "
+      "manually. If 'Minimize On Load' is checked, Tarvo's Noctra will load as an icon the next "
+      "time it loads. The 'Time to ~Wait' slider will allow you to set the period of inactivity "
+      "before blanking the screen.";
+  const pm::host::Rect box{650, 4, 300, height / 2 - 8};
+  s.FillRect(box, 0xFFFFFFFF);
+  DrawLayout(
+      s, SystemFont(), help,
+      LayoutText(SystemFont(), help, box, kDtWordBreak | kDtCenter | kDtVCenter | kDtMnemonic),
+      0xFF000000);
   std::FILE* f = std::fopen(argv[1], "wb");
   if (f == nullptr) return 1;
   std::fprintf(f, "P6\n%d %d\n255\n", width, height);
