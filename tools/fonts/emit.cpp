@@ -42,9 +42,10 @@ std::string EmitSource(std::span<const RenderedFont> fonts) {
         "#include \"gpi/font.h\"\n\nnamespace pm::gpi {\nnamespace {\n\n";
   for (size_t f = 0; f < fonts.size(); ++f) {
     const RenderedFont& font = fonts[f];
-    os << "// " << font.spec.points << "." << font.spec.pmFace << (font.spec.bold ? ".Bold" : "")
-       << " from " << std::filesystem::path(font.spec.file).filename().string() << " at "
-       << font.spec.emPx64 / 64.0 << " px per em\n";
+    os << "// " << font.request.points << "." << font.request.pmFace
+       << (font.request.bold ? ".Bold" : "") << " from "
+       << std::filesystem::path(font.request.file).filename().string() << " at "
+       << font.request.emPx64 / 64.0 << " px per em\n";
     os << "constexpr uint8_t kAlpha" << f << "[] = {\n";
     EmitAlpha(os, font.alpha);
     os << "};\n\nconstexpr Glyph kGlyphs" << f << "[] = {\n";
@@ -57,8 +58,8 @@ std::string EmitSource(std::span<const RenderedFont> fonts) {
   os << "constexpr Font kFonts[] = {\n";
   for (size_t f = 0; f < fonts.size(); ++f) {
     const RenderedFont& font = fonts[f];
-    os << "  {" << QuoteName(font.spec.pmFace) << ", " << font.spec.points << ", "
-       << (font.spec.bold ? "true" : "false") << ",\n   {" << font.ascent << ", " << font.descent
+    os << "  {" << QuoteName(font.request.pmFace) << ", " << font.request.points << ", "
+       << (font.request.bold ? "true" : "false") << ",\n   {" << font.ascent << ", " << font.descent
        << ", " << font.ascent + font.descent << ", " << font.externalLeading << ", "
        << font.avgCharWidth << ", " << font.maxCharInc << ", " << font.emHeight << ", "
        << font.xHeight << ", " << font.underlineOffset << ", " << font.underlineThickness

@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
   if (argc < 2) return Usage();
   const std::string outPath = argv[1];
   bool verbose = false;
-  std::vector<fontgen::FaceSpec> specs;
+  std::vector<fontgen::FaceRequest> requests;
   for (int i = 2; i < argc;) {
     const std::string_view arg = argv[i];
     if (arg == "--verbose") {
@@ -63,25 +63,25 @@ int main(int argc, char** argv) {
       continue;
     }
     if (arg != "--font" || i + 5 >= argc) return Usage();
-    fontgen::FaceSpec spec;
-    spec.pmFace = argv[i + 1];
+    fontgen::FaceRequest request;
+    request.pmFace = argv[i + 1];
     const std::string_view weight = argv[i + 3];
-    if (spec.pmFace.empty() || !ParsePoints(argv[i + 2], spec.points) ||
-        (weight != "regular" && weight != "bold") || !ParseSize(argv[i + 4], spec.emPx64)) {
+    if (request.pmFace.empty() || !ParsePoints(argv[i + 2], request.points) ||
+        (weight != "regular" && weight != "bold") || !ParseSize(argv[i + 4], request.emPx64)) {
       std::fprintf(stderr, "fontgen: bad --font arguments for \"%s\"\n", argv[i + 1]);
       return 2;
     }
-    spec.bold = weight == "bold";
-    spec.file = argv[i + 5];
-    specs.push_back(spec);
+    request.bold = weight == "bold";
+    request.file = argv[i + 5];
+    requests.push_back(request);
     i += 6;
   }
-  if (specs.empty()) return Usage();
+  if (requests.empty()) return Usage();
 
-  std::vector<fontgen::RenderedFont> fonts(specs.size());
-  for (size_t f = 0; f < specs.size(); ++f) {
+  std::vector<fontgen::RenderedFont> fonts(requests.size());
+  for (size_t f = 0; f < requests.size(); ++f) {
     std::string error;
-    if (!fontgen::RenderFace(specs[f], fonts[f], error)) {
+    if (!fontgen::RenderFace(requests[f], fonts[f], error)) {
       std::fprintf(stderr, "fontgen: %s\n", error.c_str());
       return 1;
     }
@@ -90,9 +90,9 @@ int main(int argc, char** argv) {
       std::printf(
           "%d.%s%s: ascent %d descent %d height %d leading %d avg %d max %d x %d "
           "alpha %zu bytes\n",
-          r.spec.points, r.spec.pmFace.c_str(), r.spec.bold ? ".Bold" : "", r.ascent, r.descent,
-          r.ascent + r.descent, r.externalLeading, r.avgCharWidth, r.maxCharInc, r.xHeight,
-          r.alpha.size());
+          r.request.points, r.request.pmFace.c_str(), r.request.bold ? ".Bold" : "", r.ascent,
+          r.descent, r.ascent + r.descent, r.externalLeading, r.avgCharWidth, r.maxCharInc,
+          r.xHeight, r.alpha.size());
     }
   }
   std::string error;

@@ -85,7 +85,7 @@ RenderedGlyph MissingBox(int capHeight, std::vector<uint8_t>& alpha) {
 
 }  // namespace
 
-bool RenderFace(const FaceSpec& spec, RenderedFont& out, std::string& error) {
+bool RenderFace(const FaceRequest& request, RenderedFont& out, std::string& error) {
   FT_Library rawLib = nullptr;
   if (FT_Init_FreeType(&rawLib) != 0) {
     error = "cannot initialise FreeType";
@@ -93,28 +93,28 @@ bool RenderFace(const FaceSpec& spec, RenderedFont& out, std::string& error) {
   }
   LibraryPtr lib(rawLib);
   FT_Face rawFace = nullptr;
-  if (FT_New_Face(lib.get(), spec.file.c_str(), 0, &rawFace) != 0) {
-    error = "cannot open font file " + spec.file;
+  if (FT_New_Face(lib.get(), request.file.c_str(), 0, &rawFace) != 0) {
+    error = "cannot open font file " + request.file;
     return false;
   }
   FacePtr face(rawFace);
   if (!FT_IS_SCALABLE(face.get()) || FT_Select_Charmap(face.get(), FT_ENCODING_UNICODE) != 0) {
-    error = spec.file + ": not a scalable font with a Unicode character map";
+    error = request.file + ": not a scalable font with a Unicode character map";
     return false;
   }
   // 72 dpi makes the char size a pixel size.
-  if (FT_Set_Char_Size(face.get(), 0, spec.emPx64, 72, 72) != 0) {
-    error = spec.file + ": cannot set the size";
+  if (FT_Set_Char_Size(face.get(), 0, request.emPx64, 72, 72) != 0) {
+    error = request.file + ": cannot set the size";
     return false;
   }
 
   out = RenderedFont{};
-  out.spec = spec;
+  out.request = request;
   const FT_Size_Metrics& sm = face->size->metrics;
   out.ascent = Round26_6(sm.ascender);
   out.descent = -Round26_6(sm.descender);
   out.externalLeading = std::max(0, Round26_6(sm.height) - out.ascent - out.descent);
-  out.emHeight = Round26_6(spec.emPx64);
+  out.emHeight = Round26_6(request.emPx64);
 
   const FT_Pos upos = FT_MulFix(face->underline_position, sm.y_scale);
   const FT_Pos uthick = FT_MulFix(face->underline_thickness, sm.y_scale);
@@ -130,11 +130,11 @@ bool RenderFace(const FaceSpec& spec, RenderedFont& out, std::string& error) {
     if (!WantCode(code)) continue;
     const FT_UInt index = FT_Get_Char_Index(face.get(), code);
     if (index == 0) {
-      error = spec.file + ": no glyph for character " + std::to_string(code);
+      error = request.file + ": no glyph for character " + std::to_string(code);
       return false;
     }
     if (FT_Load_Glyph(face.get(), index, loadFlags) != 0) {
-      error = spec.file + ": cannot render character " + std::to_string(code);
+      error = request.file + ": cannot render character " + std::to_string(code);
       return false;
     }
     RenderedGlyph g;

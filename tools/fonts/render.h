@@ -9,7 +9,7 @@
 namespace fontgen {
 
 // What the build asks for: a PM face name and point size, and how to render it.
-struct FaceSpec {
+struct FaceRequest {
   std::string pmFace;  // "System Proportional", "Tms Rmn"
   int points = 0;      // the PM point size in the font's name
   bool bold = false;
@@ -28,7 +28,7 @@ struct RenderedGlyph {
 };
 
 struct RenderedFont {
-  FaceSpec spec;
+  FaceRequest request;
   int ascent = 0;
   int descent = 0;
   int externalLeading = 0;
@@ -45,6 +45,6 @@ struct RenderedFont {
 
 // Renders Latin-1 32-126 and 160-255. Returns false with `error` set when the file cannot be
 // read or lacks a glyph the program needs.
-bool RenderFace(const FaceSpec& spec, RenderedFont& out, std::string& error);
+bool RenderFace(const FaceRequest& request, RenderedFont& out, std::string& error);
 
 }  // namespace fontgen
