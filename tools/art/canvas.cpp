@@ -1,3 +1,4 @@
+// Mask dilation, blur and shifting, and painting a colour through a mask.
 #include "canvas.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Lattice value noise with quintic fade; octave sums for the clouds.
 #include "noise.h"
 
 #include <cmath>
