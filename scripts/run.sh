@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Starts Noctra. With a reachable X display it simply runs there, in the current directory
+# (where its Noctra.INI lives). Without one it says so and shows the program at work on a
+# private virtual screen: Xvfb and openbox, the pointer into the activation corner, a key,
+# the window closed, with screenshots of each stage and the written Noctra.INI in one folder.
+set -euo pipefail
+bin=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+
+if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
+  exec "$bin"
+fi
+
+echo "No X display is reachable (DISPLAY=${DISPLAY:-unset}); showing Noctra on a private virtual screen instead."
+out=$(mktemp -d "${TMPDIR:-/tmp}/noctra-demo.XXXXXX")
+pids=()
+cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; }
+trap cleanup EXIT
+
+n=50
+while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+Xvfb ":$n" -screen 0 1024x768x24 -noreset -nolisten tcp >"$out/xvfb.log" 2>&1 &
+pids+=($!)
+export DISPLAY=":$n"
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+HOME="$out" openbox >"$out/openbox.log" 2>&1 &
+pids+=($!)
+sleep 0.5
+
+shot() { xwd -root -silent | convert xwd:- "$out/$1.png"; }
+
+(cd "$out" && exec "$bin") >"$out/noctra.log" 2>&1 &
+app=$!
+pids+=($app)
+for _ in $(seq 100); do xdotool search --name "Tarvo's Noctra!" >/dev/null 2>&1 && break; sleep 0.05; done
+xdotool mousemove 512 384
+sleep 1
+shot 1-main-window
+xdotool mousemove 1 766          # the lower-left activation corner
+sleep 2.2
+shot 2-blanked
+xdotool key space
+sleep 0.5
+xdotool mousemove 512 384
+sleep 1.2
+shot 3-after
+# Close it as a user would, through the window manager (Alt+F4).
+w=$(xdotool search --name "Tarvo's Noctra!" 2>/dev/null | head -n 1 || true)
+[ -n "$w" ] && xdotool windowactivate --sync "$w" key --clearmodifiers alt+F4 2>/dev/null || true
+for _ in $(seq 60); do kill -0 "$app" 2>/dev/null || break; sleep 0.05; done
+kill -0 "$app" 2>/dev/null && kill -TERM "$app"
+wait "$app" 2>/dev/null || true
+echo "Screenshots and the written Noctra.INI are in $out:"
+ls "$out"
