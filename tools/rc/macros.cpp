@@ -14,6 +14,10 @@ namespace {
 
 constexpr int kMaxExpansionDepth = 64;
 
+// PM's compilers had 32-bit int and long: every result wraps to 32 bits, read as signed, so
+// ~0xFFFFFFFE is 1 and 0x80000000 | 1 stays a valid style.
+int64_t Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
+
 class Evaluator {
  public:
   Evaluator(const std::vector<Token>& tokens, size_t& pos, const Macros& macros,
@@ -51,7 +55,7 @@ class Evaluator {
       if (prec < 0 || prec < minPrec) return lhs;
       ++pos_;
       const int64_t rhs = Binary(prec + 1);
-      lhs = Apply(*op, lhs, rhs);
+      lhs = Wrap(Apply(*op, lhs, rhs));
     }
   }
 
@@ -70,8 +74,9 @@ class Evaluator {
     if (o == "<=") return a <= b;
     if (o == ">=") return a >= b;
     if (o == "<<" || o == ">>") {
-      if (b < 0 || b > 63) Fail(op.where, "shift count out of range");
-      return static_cast<int64_t>(o == "<<" ? ua << b : ua >> b);
+      if (b < 0 || b > 31) Fail(op.where, "shift count out of range");
+      const uint32_t u = static_cast<uint32_t>(a);
+      return o == "<<" ? static_cast<int64_t>(u) << b : u >> b;
     }
     if (o == "+") return static_cast<int64_t>(ua + ub);
     if (o == "-") return static_cast<int64_t>(ua - ub);
@@ -98,8 +103,8 @@ class Evaluator {
     if (t->Is("-") || t->Is("~") || t->Is("!") || t->Is("+")) {
       ++pos_;
       const int64_t v = Unary();
-      if (t->text == "-") return static_cast<int64_t>(0 - static_cast<uint64_t>(v));
-      if (t->text == "~") return ~v;
+      if (t->text == "-") return Wrap(-v);
+      if (t->text == "~") return Wrap(~v);
       if (t->text == "!") return !v;
       return v;
     }
@@ -115,7 +120,8 @@ class Evaluator {
     if (!t) Fail(where_, "expression expected");
     if (t->kind == TokenKind::Number) {
       ++pos_;
-      return static_cast<int64_t>(t->value);
+      if (t->value > UINT32_MAX) Fail(t->where, "number " + t->text + " does not fit 32 bits");
+      return Wrap(static_cast<int64_t>(t->value));
     }
     if (t->Is("(")) {
       ++pos_;

@@ -32,7 +32,7 @@ class Macros {
 };
 
 // Reads one expression from tokens[pos...] and leaves pos on the first token after it.
-// Values are taken as 64-bit signed; callers range-check for their field.
+// Values are 32-bit, read as signed (0xFFFFFFFF is -1); callers range-check for their field.
 int64_t Evaluate(const std::vector<Token>& tokens, size_t& pos, const Macros& macros,
                  const Location& where);
 

@@ -272,7 +272,7 @@ class Parser {
         const Location where = Here();
         const int64_t cls = Value();
         // Predefined classes are 0xFFFF00nn pointers; their index is the low word.
-        if ((static_cast<uint64_t>(cls) & 0xFFFFFFFFFFFF0000ull) != 0xFFFF0000ull) {
+        if ((static_cast<uint32_t>(cls) & 0xFFFF0000u) != 0xFFFF0000u) {
           Fail(where, "class must be a WC_ class or a quoted class name");
         }
         c.classIndex = static_cast<uint16_t>(cls);

@@ -118,12 +118,21 @@ Result<DialogTemplate> ReadDialogTemplate(Bytes data) {
   }
 
   // Control data carries no length of its own: it runs to the next thing the template holds.
-  std::vector<size_t> starts{dlg.offadlgti + count * kDlgItemSize, data.size()};
-  for (const RawItem& raw : raws) {
+  const size_t itemsEnd = dlg.offadlgti + count * kDlgItemSize;
+  std::vector<size_t> starts{dlg.offadlgti, itemsEnd, data.size()};
+  for (size_t i = 0; i < count; ++i) {
+    const RawItem& raw = raws[i];
+    const size_t first = starts.size();
     if (raw.cchClassName) starts.push_back(raw.offClassName);
     if (raw.cchText) starts.push_back(raw.offText);
     if (raw.offPresParams != kNoOffset) starts.push_back(raw.offPresParams);
     if (raw.offCtlData != kNoOffset) starts.push_back(raw.offCtlData);
+    // Data may sit anywhere but in the header or the items.
+    for (size_t k = first; k < starts.size(); ++k) {
+      if (starts[k] < kDlgHeaderSize || (starts[k] >= dlg.offadlgti && starts[k] < itemsEnd)) {
+        return Error{Item(i) + "data overlaps the header or the items" + At(starts[k])};
+      }
+    }
   }
   std::sort(starts.begin(), starts.end());
 
