@@ -24,7 +24,16 @@ std::function<void(const QMSG&)>& ObserverSlot() {
   static std::function<void(const QMSG&)> observer;
   return observer;
 }
+std::function<void(Context&)>& CreatedSlot() {
+  static std::function<void(Context&)> hook;
+  return hook;
+}
 }  // namespace
+
+void OnContextCreated(std::function<void(Context&)> hook) { CreatedSlot() = std::move(hook); }
+void RunCreatedHook(Context& c) {
+  if (CreatedSlot()) CreatedSlot()(c);
+}
 
 Context* Ctx() { return Slot().get(); }
 void ObserveDispatch(std::function<void(const QMSG&)> observer) {

@@ -122,5 +122,7 @@ void UseHost(host::Host* h);
 host::Host* InstalledHost();
 // Tests: every context created from now on reports each dispatched message here.
 void ObserveDispatch(std::function<void(const QMSG&)> observer);
+// Tests: runs on every context as WinInitialize creates it (to use up timers, say).
+void OnContextCreated(std::function<void(Context&)> hook);
 
 }  // namespace pm::core

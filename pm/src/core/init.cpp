@@ -29,6 +29,7 @@ HAB WinInitialize(ULONG) {
   arrow.system = true;
   slot->arrow = AddPointer(*slot, std::move(arrow));
   slot->current = slot->arrow;
+  RunCreatedHook(*slot);
   return slot->hab;
 }
 

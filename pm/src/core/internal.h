@@ -8,6 +8,7 @@
 namespace pm::core {
 
 std::unique_ptr<Context>& ContextSlot();
+void RunCreatedHook(Context& c);
 
 // Geometry helpers (host::Rect: lower-left + extent).
 host::Rect Intersect(const host::Rect& a, const host::Rect& b);

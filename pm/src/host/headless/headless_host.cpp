@@ -203,7 +203,9 @@ WindowId HeadlessHost::CreateWindow(const WindowSpec& spec) {
 }
 
 void HeadlessHost::DestroyWindow(WindowId w) {
-  if (!windows_.erase(w)) return;
+  if (!Find(w)) return;
+  if (onDestroy) onDestroy(w);
+  windows_.erase(w);
   stacking_.erase(std::remove(stacking_.begin(), stacking_.end(), w), stacking_.end());
   if (active_ == w) active_ = 0;
   calls_.push_back("destroy " + std::to_string(w));

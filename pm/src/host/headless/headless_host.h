@@ -68,6 +68,9 @@ class HeadlessHost final : public Host {
   void SetWatchdog(uint32_t waitsAfterEnd) { watchdog_ = waitsAfterEnd; }
   bool endRequested() const { return endSent_; }
 
+  // Tests: told of every host window just before it goes.
+  std::function<void(WindowId)> onDestroy;
+
   // Inspection.
   const HostWindow* Find(WindowId w) const;
   std::vector<WindowId> Windows() const;  // alive, bottom to top

@@ -1,0 +1,90 @@
+// Start-up, the main window and the ways out, through the whole program.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/context.h"
+#include "support/app_run.h"
+
+namespace {
+
+using pm::host::WindowId;
+using pm::host::headless::HeadlessHost;
+
+WindowId MainWindow(HeadlessHost& h) {
+  for (WindowId id : h.Windows())
+    if (h.Find(id)->title == "Tarvo's Noctra!") return id;
+  return 0;
+}
+
+TEST(Shell, MainWindowAt450By200WhereTheShellPutItPaleGreyInside) {
+  test::AppRun app;
+  app.host.Then("look", [](HeadlessHost& h) {
+    const WindowId id = MainWindow(h);
+    ASSERT_NE(id, 0u);
+    const auto* w = h.Find(id);
+    EXPECT_TRUE(w->visible);
+    EXPECT_EQ(w->outer.cx, 450);
+    EXPECT_EQ(w->outer.cy, 200);
+    EXPECT_FALSE(w->outer.x == 100 && w->outer.y == 100);
+    EXPECT_TRUE(w->spec.decor.titleBar && w->spec.decor.sysMenu && w->spec.decor.minButton &&
+                w->spec.decor.maxButton && w->spec.decor.dlgBorder && w->spec.decor.taskList);
+    EXPECT_FALSE(w->spec.decor.sizeBorder);
+    const auto& c = w->content;
+    ASSERT_GT(c.cx() * c.cy(), 0);
+    int grey = 0;
+    for (int y = 0; y < c.cy(); ++y)
+      for (int x = 0; x < c.cx(); ++x) grey += c.At(x, y) == 0xFFCCCCCCu;
+    // Everything below the menu bar is the pale grey client.
+    EXPECT_GE(grey, (c.cx() * (c.cy() - 30)));
+    if (const char* dir = std::getenv("NOCTRA_SHOTS")) h.SavePng(std::string(dir) + "/main.png");
+  });
+  EXPECT_EQ(app.Run(), 0);
+}
+
+struct Way {
+  const char* name;
+  void (*end)(HeadlessHost&);
+};
+
+class WaysOut : public ::testing::TestWithParam<Way> {};
+
+TEST_P(WaysOut, SaveTheSettingsStopTheTimerFirstAndExitZero) {
+  test::AppRun app;
+  bool timerRanAtFrameEnd = true;
+  WindowId main = 0;
+  app.host.onDestroy = [&](WindowId id) {
+    if (id != main) return;
+    timerRanAtFrameEnd = false;
+    for (const auto& t : pm::core::Ctx()->timers) timerRanAtFrameEnd |= t.used;
+  };
+  app.host.Then("find", [&](HeadlessHost& h) { main = MainWindow(h); })
+      .Pass(1500)
+      .Then("end", [&](HeadlessHost& h) { GetParam().end(h); });
+  EXPECT_EQ(app.Run(), 0);
+  EXPECT_NE(main, 0u);
+  EXPECT_FALSE(timerRanAtFrameEnd);
+  EXPECT_TRUE(std::filesystem::exists(app.dir / "Noctra.INI"));
+  EXPECT_EQ(app.host.StepsLeft(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, WaysOut,
+    ::testing::Values(
+        Way{"CloseFromTheTitleBar", [](HeadlessHost& h) { h.RequestClose(MainWindow(h)); }},
+        Way{"Signal", [](HeadlessHost& h) { h.RequestQuit(pm::host::QuitReason::Signal); }},
+        Way{"SessionEnd", [](HeadlessHost& h) { h.RequestQuit(pm::host::QuitReason::SessionEnd); }},
+        Way{"DisplayLost",
+            [](HeadlessHost& h) { h.RequestQuit(pm::host::QuitReason::DisplayLost); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Shell, CommandLineAndEnvironmentDoNotMatter) {
+  // The entry point takes no arguments; a profile elsewhere than the current directory is not
+  // read.
+  test::AppRun app;
+  ::setenv("NOCTRA_INI", "/nonexistent", 1);
+  EXPECT_EQ(app.Run(), 0);
+  EXPECT_TRUE(std::filesystem::exists(app.dir / "Noctra.INI"));
+}
+
+}  // namespace
