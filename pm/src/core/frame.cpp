@@ -111,11 +111,15 @@ HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, P
     }
   }
 
-  if (pszClientClass && c->FindClass(pszClientClass)) {
+  if (pszClientClass) {
     const HWND client = WinCreateWindow(frame, pszClientClass, nullptr, styleClient | WS_VISIBLE, 0,
                                         0, 0, 0, frame, HWND_TOP, FID_CLIENT, nullptr, nullptr);
+    if (!client) {  // an unknown class, or a client that refused its WM_CREATE
+      WinDestroyWindow(frame);
+      return NULLHANDLE;
+    }
     if (phwndClient) *phwndClient = client;
-    if (client && (fcf & FCF_TASKLIST) && !c->mainClient) c->mainClient = client;
+    if ((fcf & FCF_TASKLIST) && !c->mainClient) c->mainClient = client;
   }
   Window* f = c->windows.Get(frame);
   if (!f) return NULLHANDLE;

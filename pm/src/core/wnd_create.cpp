@@ -136,6 +136,12 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
     if (Window* owner = c->TopLevelOf(c->windows.Get(w->owner)))
       spec.transientFor = owner->hostWindow;
     w->hostWindow = c->host.CreateWindow(spec);
+    if (!w->hostWindow) {  // the host has no window for it: there is no window
+      auto& kids = c->desktop.children;
+      kids.erase(std::remove(kids.begin(), kids.end(), hwnd), kids.end());
+      c->windows.Remove(hwnd);
+      return NULLHANDLE;
+    }
     w->insets = c->host.DecorInsets(w->hostWindow);
   }
 

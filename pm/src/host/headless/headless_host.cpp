@@ -92,6 +92,32 @@ void HeadlessHost::Key(const KeyEvent& key) {
   events_.push_back([w, key](HostEvents& s) { s.Key(w, key); });
 }
 
+void HeadlessHost::Press(Point p, int button, bool down) {
+  pointer_ = p;
+  if (button >= 1 && button <= 3) keys_[static_cast<size_t>(button)] = down ? 0x80 : 0;
+  const WindowId w = TopmostAt(p);
+  if (!w) return;
+  const HostWindow* hw = Find(w);
+  const Point content{p.x - hw->outer.x - hw->insets.left, p.y - hw->outer.y - hw->insets.bottom};
+  events_.push_back(
+      [w, button, down, content](HostEvents& s) { s.Button(w, button, down, content); });
+}
+
+void HeadlessHost::Click(Point p, int button) {
+  MovePointer(p);
+  Press(p, button, true);
+  Press(p, button, false);
+}
+
+void HeadlessHost::Tap(const KeyEvent& key) {
+  KeyEvent down = key;
+  down.up = false;
+  Key(down);
+  KeyEvent up = key;
+  up.up = true;
+  Key(up);
+}
+
 void HeadlessHost::RequestClose(WindowId w) {
   events_.push_back([w](HostEvents& s) { s.CloseRequested(w); });
 }
@@ -185,6 +211,7 @@ void HeadlessHost::Wait(std::optional<uint32_t> deadline, HostEvents& sink) {
 }
 
 WindowId HeadlessHost::CreateWindow(const WindowSpec& spec) {
+  if (refuseWindows) return 0;
   const WindowId id = nextId_++;
   HostWindow w;
   w.spec = spec;

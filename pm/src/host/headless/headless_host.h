@@ -55,6 +55,12 @@ class HeadlessHost final : public Host {
   // A key press or release at the active window (and the key table entry of `vk`, if any).
   void Key(const KeyEvent& key);
   void RequestClose(WindowId w);
+  // Pointer button `button` (1 to 3) goes down or up at `p` (desktop coordinates), over the
+  // window there; the key table's VK_BUTTON entry follows. Click moves there, presses, releases.
+  void Press(Point p, int button, bool down);
+  void Click(Point p, int button = 1);
+  // A key pressed and released at the active window.
+  void Tap(const KeyEvent& key);
   void RequestQuit(QuitReason why);
   // The user (window manager) minimises, maximises or restores a window.
   void UserSetState(WindowId w, ShowState state);
@@ -68,6 +74,8 @@ class HeadlessHost final : public Host {
   void SetWatchdog(uint32_t waitsAfterEnd) { watchdog_ = waitsAfterEnd; }
   bool endRequested() const { return endSent_; }
 
+  // Tests: while set, no host window can be created.
+  bool refuseWindows = false;
   // Tests: told of every host window just before it goes.
   std::function<void(WindowId)> onDestroy;
 
