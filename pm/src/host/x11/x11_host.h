@@ -1,0 +1,130 @@
+// The X11 host: one object behind pm::host::Host. Its methods live in three files:
+// x11_host.cpp (connection, clock, screen, pointer, key table), x11_window.cpp (windows,
+// properties, grabs, cursors, painting) and x11_wait.cpp (the wait and event translation).
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <array>
+#include <bitset>
+#include <map>
+#include <memory>
+
+#include "host/host.h"
+#include "host/x11/x11_display.h"
+#include "host/x11/x11_signals.h"
+#include "host/x11/x11_surface.h"
+
+namespace pm::host::x11 {
+
+struct HostWindow {
+  WindowKind kind = WindowKind::Frame;
+  Window xid = 0;
+  Decor decor;
+  bool shellPosition = false;
+  Rect outer;     // the requested outer rectangle (PM screen coordinates)
+  Insets insets;  // what the window manager reports in _NET_FRAME_EXTENTS
+  ShowState state = ShowState::Normal;
+  Size content;  // current content size as last requested or configured
+  bool pendingResize = false;
+  bool mapped = false;
+  Cursor cursor = 0;
+  std::unique_ptr<WindowSurface> surface;
+  // What the sink was last told, so only changes are reported.
+  bool reported = false;
+  Rect reportedOuter;
+  Insets reportedInsets;
+  ShowState reportedState = ShowState::Normal;
+  // Cover windows: grabs wanted after Activate, tried until grabUntil.
+  bool wantGrab = false;
+  bool keyboardGrabbed = false;
+  bool pointerGrabbed = false;
+  uint32_t grabUntil = 0;
+};
+
+// Handed out by BeginPaint once the display is gone, so painting code needs no special case.
+class NullSurface final : public Surface {
+ public:
+  void SetClip(const Rect&) override {}
+  void FillRect(const Rect&, Argb) override {}
+  void DrawMask(Point, const Mask&, Argb) override {}
+  void DrawImage(Point, const Image&) override {}
+  void DrawLine(Point, Point, Argb) override {}
+};
+
+class X11Host final : public Host {
+ public:
+  X11Host() = default;
+  ~X11Host() override;
+  bool Init(std::string& error);
+
+  uint32_t NowMs() override;
+  Size ScreenSize() override;
+  Point PointerPos() override;
+  void KeyTable(std::span<uint8_t, 256> table) override;
+
+  void Wait(std::optional<uint32_t> deadlineMs, HostEvents& sink) override;
+  void Poll(HostEvents& sink) override;
+
+  WindowId CreateWindow(const WindowSpec& spec) override;
+  void DestroyWindow(WindowId w) override;
+  Insets DecorInsets(WindowId w) override;
+  void SetOuterRect(WindowId w, const Rect& outer) override;
+  void SetShowState(WindowId w, ShowState state) override;
+  void Show(WindowId w, bool visible) override;
+  void SetTitle(WindowId w, std::string_view title) override;
+  void SetIcon(WindowId w, const Image& icon) override;
+  void Activate(WindowId w) override;
+  void SetEnabled(WindowId w, bool enabled) override;
+  void SetCursor(WindowId w, const Image& image, Point hotSpot) override;
+  Surface* BeginPaint(WindowId w) override;
+  void EndPaint(WindowId w) override;
+
+  // For tests: the X window behind a host window (0 when none).
+  Window NativeWindow(WindowId w) const;
+
+ private:
+  HostWindow* Find(WindowId w);
+  WindowId FindByXid(Window xid) const;
+  bool Alive() const { return conn_.Alive(); }
+  void RebuildKeyIndex();
+  void SelectRawInput();
+  void LatchRaw(XEvent& ev);
+  void CollectRaw();
+
+  // x11_window.cpp
+  void CreateFrame(HostWindow& hw, const WindowSpec& spec);
+  void CreateCover(HostWindow& hw);
+  void SetMotifHints(const HostWindow& hw);
+  void SetNetState(HostWindow& hw, Atom a, Atom b, bool on);
+  void TryGrabs(uint32_t now);
+  bool GrabPending() const;
+  void RaiseCovers();
+  void ReadFrameExtents(HostWindow& hw);
+  void ReadState(HostWindow& hw);
+  void FitContent(HostWindow& hw);
+  void KeepUserSize(HostWindow& hw);
+  void Report(WindowId id, HostWindow& hw, HostEvents& sink);
+
+  // x11_wait.cpp
+  int Deliver(HostEvents& sink);
+  void Dispatch(XEvent& ev, HostEvents& sink);
+  void OnKey(WindowId id, XKeyEvent& ev, HostEvents& sink);
+  void AbandonAll();
+
+  Connection conn_;
+  SignalPipe signals_;
+  std::unique_ptr<GlyphCache> glyphs_;
+  std::map<WindowId, HostWindow> windows_;
+  WindowId nextId_ = 1;
+  Size screen_;
+  std::array<uint8_t, 256> keyIndex_{};  // keycode -> key table index
+  std::bitset<256> latchedKeys_;
+  std::bitset<32> latchedButtons_;
+  std::bitset<256> keysDown_;  // for telling auto-repeat from a new press
+  Atom capsIndicator_ = 0, numIndicator_ = 0, scrollIndicator_ = 0;
+  bool abandoned_ = false;
+  NullSurface nullSurface_;
+};
+
+}  // namespace pm::host::x11

@@ -1,0 +1,11 @@
+// Test access to the X window behind a host window, without X11 headers.
+#pragma once
+
+#include "host/host.h"
+
+namespace pm::host::x11 {
+
+// The X id of `w` when `host` is the X11 host, 0 otherwise.
+unsigned long NativeWindowOf(Host& host, WindowId w);
+
+}  // namespace pm::host::x11

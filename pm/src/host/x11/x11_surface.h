@@ -1,0 +1,84 @@
+// Drawing on a window on the server. PM content coordinates (y up) become X coordinates
+// (y down) in `Flip` alone; fills and lines go through a GC, masks and images through XRender.
+// Glyph masks are uploaded once and kept by their data pointer (they live in static tables).
+#pragma once
+
+#include <X11/Xlib.h>
+#include <X11/extensions/Xrender.h>
+
+#include <cstdint>
+#include <map>
+#include <utility>
+
+#include "host/host.h"
+
+namespace pm::host::x11 {
+
+// Server-side copies of glyph masks, shared by all windows of a connection.
+class GlyphCache {
+ public:
+  explicit GlyphCache(Display* dpy, Window root) : dpy_(dpy), root_(root) {}
+  ~GlyphCache();
+  GlyphCache(const GlyphCache&) = delete;
+  GlyphCache& operator=(const GlyphCache&) = delete;
+  // Picture of format A8 holding the mask; 0 when it cannot be made.
+  Picture Get(const Mask& mask);
+  // The connection is gone: forget the resources without freeing them.
+  void Abandon() { entries_.clear(); }
+  size_t size() const { return entries_.size(); }
+
+ private:
+  struct Entry {
+    Pixmap pixmap;
+    Picture picture;
+  };
+  using Key = std::pair<const uint8_t*, uint64_t>;
+  Display* dpy_;
+  Window root_;
+  std::map<Key, Entry> entries_;
+};
+
+// Uploads an ARGB image into a new 32-bit picture (premultiplied); the caller frees both.
+// Returns false when the image is empty or inconsistent.
+bool UploadArgb(Display* dpy, Window root, const Image& image, Pixmap& pixmap, Picture& picture);
+
+// X coordinates of PM content coordinates for a content area `height` pixels high.
+struct Flip {
+  int32_t height;
+  int32_t Y(int32_t pmY, int32_t extent = 1) const { return height - pmY - extent; }
+};
+
+class WindowSurface final : public Surface {
+ public:
+  WindowSurface(Display* dpy, Window window, Visual* visual, GlyphCache& glyphs);
+  ~WindowSurface() override;
+  WindowSurface(const WindowSurface&) = delete;
+  WindowSurface& operator=(const WindowSurface&) = delete;
+
+  // Starts a paint: the content is `height` high, the clip is the whole window.
+  void Begin(int32_t height);
+
+  void SetClip(const Rect& clip) override;
+  void FillRect(const Rect& r, Argb colour) override;
+  void DrawMask(Point at, const Mask& mask, Argb colour) override;
+  void DrawImage(Point at, const Image& image) override;
+  void DrawLine(Point from, Point to, Argb colour) override;
+
+  // The connection is gone: no Xlib call from now on.
+  void Abandon() { dead_ = true; }
+
+ private:
+  unsigned long Pixel(Argb colour) const;
+  void Solid(Argb colour, Picture& out);
+
+  Display* dpy_;
+  Window window_;
+  Visual* visual_;
+  GlyphCache& glyphs_;
+  GC gc_ = nullptr;
+  Picture picture_ = 0;
+  Flip flip_{0};
+  bool dead_ = false;
+};
+
+}  // namespace pm::host::x11

@@ -1,0 +1,227 @@
+// The one blocking call: X events and signals become HostEvents here and nowhere else.
+//
+// Wait: deliver what Xlib has queued (XPending first), else poll the X socket and the signal
+// pipe until the deadline, or until the next grab retry is due; EINTR just loops.
+#include <X11/XKBlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XInput2.h>
+#include <poll.h>
+
+#include <cerrno>
+
+#include "host/x11/x11_host.h"
+#include "host/x11/x11_keys.h"
+
+namespace pm::host::x11 {
+namespace {
+
+constexpr int kGrabRetryStepMs = 50;
+
+// Counts what reaches the real sink, so Wait knows whether it may return.
+class CountingSink final : public HostEvents {
+ public:
+  explicit CountingSink(HostEvents& inner) : inner_(inner) {}
+  int count = 0;
+  void Exposed(WindowId w, const Rect& a) override { ++count, inner_.Exposed(w, a); }
+  void Configured(WindowId w, const Rect& o, const Insets& i, ShowState s) override {
+    ++count, inner_.Configured(w, o, i, s);
+  }
+  void Key(WindowId w, const KeyEvent& k) override { ++count, inner_.Key(w, k); }
+  void PointerMoved(WindowId w, Point at) override { ++count, inner_.PointerMoved(w, at); }
+  void Button(WindowId w, int b, bool down, Point at) override {
+    ++count, inner_.Button(w, b, down, at);
+  }
+  void Activated(WindowId w, bool active) override { ++count, inner_.Activated(w, active); }
+  void CloseRequested(WindowId w) override { ++count, inner_.CloseRequested(w); }
+  void QuitRequested(QuitReason why) override { ++count, inner_.QuitRequested(why); }
+
+ private:
+  HostEvents& inner_;
+};
+
+}  // namespace
+
+void X11Host::Poll(HostEvents& sink) {
+  CountingSink counting(sink);
+  Deliver(counting);
+  TryGrabs(NowMs());
+}
+
+void X11Host::Wait(std::optional<uint32_t> deadlineMs, HostEvents& sink) {
+  CountingSink counting(sink);
+  for (;;) {
+    Deliver(counting);
+    uint32_t now = NowMs();
+    TryGrabs(now);
+    if (counting.count > 0) return;
+    int timeout = -1;
+    if (deadlineMs) {
+      auto left = static_cast<int32_t>(*deadlineMs - now);
+      if (left <= 0) return;
+      timeout = left;
+    }
+    if (Alive() && GrabPending()) {
+      timeout = timeout < 0 ? kGrabRetryStepMs : std::min(timeout, kGrabRetryStepMs);
+    }
+    pollfd fds[2] = {{signals_.readFd(), POLLIN, 0}, {-1, POLLIN, 0}};
+    nfds_t n = 1;
+    if (Alive()) {
+      XFlush(conn_.dpy());
+      if (Alive()) {
+        fds[1].fd = ConnectionNumber(conn_.dpy());
+        n = 2;
+      }
+    }
+    int r = poll(fds, n, timeout);
+    if (r < 0 && errno != EINTR) return;
+  }
+}
+
+int X11Host::Deliver(HostEvents& sink) {
+  CountingSink counting(sink);
+  if (signals_.Drain()) counting.QuitRequested(QuitReason::Signal);
+  while (Alive() && XPending(conn_.dpy()) > 0) {
+    XEvent ev;
+    XNextEvent(conn_.dpy(), &ev);
+    Dispatch(ev, counting);
+  }
+  if (conn_.TakeLost()) {
+    AbandonAll();
+    counting.QuitRequested(QuitReason::DisplayLost);
+  }
+  return counting.count;
+}
+
+void X11Host::Dispatch(XEvent& ev, HostEvents& sink) {
+  Display* dpy = conn_.dpy();
+  if (ev.type == GenericEvent) {
+    if (ev.xcookie.extension == conn_.xiOpcode()) LatchRaw(ev);
+    return;
+  }
+  if (ev.type == MappingNotify) {
+    XRefreshKeyboardMapping(&ev.xmapping);
+    RebuildKeyIndex();
+    return;
+  }
+  // Other clients' top-level windows: keep the cover above whatever appears or moves up.
+  if ((ev.type == MapNotify || ev.type == ConfigureNotify) && ev.xany.window == conn_.root()) {
+    // StructureNotify on the root itself: its size.
+    if (ev.type == ConfigureNotify && ev.xconfigure.window == conn_.root()) {
+      screen_ = {ev.xconfigure.width, ev.xconfigure.height};
+      for (auto& [id, hw] : windows_) {
+        if (hw.kind != WindowKind::Cover) continue;
+        hw.content = screen_;
+        XResizeWindow(dpy, hw.xid, screen_.cx, screen_.cy);
+        Report(id, hw, sink);
+      }
+      return;
+    }
+    Window other = ev.type == MapNotify ? ev.xmap.window : ev.xconfigure.window;
+    WindowId mine = FindByXid(other);
+    if (mine == 0 || windows_.at(mine).kind != WindowKind::Cover) RaiseCovers();
+    return;
+  }
+
+  WindowId id = FindByXid(ev.xany.window);
+  if (id == 0) return;
+  HostWindow& hw = windows_.at(id);
+  switch (ev.type) {
+    case Expose: {
+      const XExposeEvent& e = ev.xexpose;
+      sink.Exposed(id, {e.x, hw.content.cy - e.y - e.height, e.width, e.height});
+      break;
+    }
+    case ConfigureNotify: {
+      hw.content = {ev.xconfigure.width, ev.xconfigure.height};
+      if (hw.pendingResize) {
+        Size want = {hw.outer.cx - hw.insets.left - hw.insets.right,
+                     hw.outer.cy - hw.insets.top - hw.insets.bottom};
+        if (hw.content == want || hw.state != ShowState::Normal) hw.pendingResize = false;
+      } else {
+        KeepUserSize(hw);
+      }
+      Report(id, hw, sink);
+      break;
+    }
+    case MapNotify:
+      hw.mapped = true;
+      if (hw.kind == WindowKind::Frame) ReadState(hw);
+      Report(id, hw, sink);
+      break;
+    case UnmapNotify:
+      hw.mapped = false;
+      if (hw.kind == WindowKind::Frame) {
+        ReadState(hw);
+        Report(id, hw, sink);
+      }
+      break;
+    case PropertyNotify: {
+      const Atoms& a = conn_.atoms();
+      Atom p = ev.xproperty.atom;
+      if (p == a.netFrameExtents) {
+        ReadFrameExtents(hw);
+        FitContent(hw);
+      } else if (p == a.netWmState || p == a.wmState) {
+        ReadState(hw);
+        FitContent(hw);
+      } else {
+        break;
+      }
+      Report(id, hw, sink);
+      break;
+    }
+    case ClientMessage:
+      if (ev.xclient.message_type == conn_.atoms().wmProtocols &&
+          static_cast<Atom>(ev.xclient.data.l[0]) == conn_.atoms().wmDeleteWindow) {
+        sink.CloseRequested(id);
+      }
+      break;
+    case FocusIn:
+    case FocusOut:
+      if (ev.xfocus.detail == NotifyPointer || ev.xfocus.detail == NotifyInferior) break;
+      sink.Activated(id, ev.type == FocusIn);
+      break;
+    case KeyPress:
+    case KeyRelease:
+      OnKey(id, ev.xkey, sink);
+      break;
+    case ButtonPress:
+    case ButtonRelease: {
+      int b = PmButton(ev.xbutton.button);
+      if (b != 0) {
+        sink.Button(id, b, ev.type == ButtonPress,
+                    {ev.xbutton.x, hw.content.cy - 1 - ev.xbutton.y});
+      }
+      break;
+    }
+    case MotionNotify:
+      sink.PointerMoved(id, {ev.xmotion.x, hw.content.cy - 1 - ev.xmotion.y});
+      break;
+    default:
+      break;
+  }
+}
+
+void X11Host::OnKey(WindowId id, XKeyEvent& ev, HostEvents& sink) {
+  char text[8] = {};
+  KeySym sym = NoSymbol;
+  int n = XLookupString(&ev, text, sizeof text, &sym, nullptr);
+  KeyEvent k;
+  k.vk = VirtualKey(static_cast<uint32_t>(sym));
+  if (sym >= 0x20 && sym <= 0xFF && sym != 0x7F) {
+    k.ch = static_cast<uint16_t>(sym);  // Latin-1 keysyms are the characters
+  } else if (n == 1 && (text[0] == '\b' || text[0] == '\t' || text[0] == '\r' || text[0] == 0x1B)) {
+    k.ch = static_cast<uint8_t>(text[0]);
+  }
+  k.scan = static_cast<uint8_t>(ev.keycode >= 8 ? ev.keycode - 8 : 0);
+  k.up = ev.type == KeyRelease;
+  unsigned kc = ev.keycode & 0xFF;
+  k.repeat = !k.up && keysDown_.test(kc);
+  keysDown_.set(kc, !k.up);
+  k.shift = (ev.state & ShiftMask) != 0;
+  k.ctrl = (ev.state & ControlMask) != 0;
+  k.alt = (ev.state & Mod1Mask) != 0;
+  sink.Key(id, k);
+}
+
+}  // namespace pm::host::x11

@@ -1,0 +1,172 @@
+// The cover (blank) window: black over the whole root, on top, invisible pointer, grabs.
+#include "x11/host_fixture.h"
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
+
+#include <vector>
+
+namespace x11test {
+namespace {
+
+class CoverTest : public HostTest {
+ protected:
+  WindowId MakeCover() {
+    WindowSpec s;
+    s.kind = WindowKind::Cover;
+    s.outer = {0, 0, 10, 10};  // ignored: a cover always covers the root
+    s.title = "";
+    s.className = "BlankWin";
+    return host->CreateWindow(s);
+  }
+  // A white window of another client, as a stand-in for the desktop.
+  Window MapOtherWindow(bool overrideRedirect, int x = 0, int y = 0, int w = 1024, int h = 768) {
+    XSetWindowAttributes a = {};
+    a.background_pixel = WhitePixel(probe, DefaultScreen(probe));
+    a.override_redirect = overrideRedirect;
+    Window win = XCreateWindow(probe, DefaultRootWindow(probe), x, y, w, h, 0, CopyFromParent,
+                               InputOutput, CopyFromParent, CWBackPixel | CWOverrideRedirect, &a);
+    XMapRaised(probe, win);
+    XSync(probe, False);
+    return win;
+  }
+  Window TopChild() {
+    Window r = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned n = 0;
+    XQueryTree(probe, DefaultRootWindow(probe), &r, &parent, &children, &n);
+    Window top = n > 0 ? children[n - 1] : 0;
+    if (children != nullptr) XFree(children);
+    return top;
+  }
+  bool KeyboardTaken() {
+    int r = XGrabKeyboard(probe, DefaultRootWindow(probe), False, GrabModeAsync, GrabModeAsync,
+                          CurrentTime);
+    if (r == GrabSuccess) XUngrabKeyboard(probe, CurrentTime);
+    XSync(probe, False);
+    return r == AlreadyGrabbed;
+  }
+  bool PointerTaken() {
+    int r = XGrabPointer(probe, DefaultRootWindow(probe), False, 0, GrabModeAsync, GrabModeAsync,
+                         None, None, CurrentTime);
+    if (r == GrabSuccess) XUngrabPointer(probe, CurrentTime);
+    XSync(probe, False);
+    return r == AlreadyGrabbed;
+  }
+};
+
+TEST_F(CoverTest, CoversTheWholeRootInBlack) {
+  ASSERT_NO_FATAL_FAILURE(Start(false));
+  MapOtherWindow(false);
+  WindowId w = MakeCover();
+  host->Show(w, true);
+  host->Activate(w);
+  Pump(100);
+  XWindowAttributes a;
+  ASSERT_TRUE(XGetWindowAttributes(probe, Xid(w), &a));
+  EXPECT_TRUE(a.override_redirect);
+  EXPECT_EQ(a.x, 0);
+  EXPECT_EQ(a.y, 0);
+  EXPECT_EQ(a.width, 1024);
+  EXPECT_EQ(a.height, 768);
+  EXPECT_EQ(LongProperty(Xid(w), "_NET_WM_BYPASS_COMPOSITOR"), std::vector<long>{1});
+  // Black from the server's background alone, before anybody paints.
+  std::string error;
+  xenv::Screenshot shot = server->RootScreenshot(&error);
+  ASSERT_EQ(shot.width, 1024) << error;
+  ASSERT_EQ(shot.height, 768);
+  EXPECT_EQ(std::count(shot.pixels.begin(), shot.pixels.end(), 0u), 1024 * 768);
+}
+
+TEST_F(CoverTest, RaisesItselfAboveNewWindows) {
+  ASSERT_NO_FATAL_FAILURE(Start(true));
+  WindowId w = MakeCover();
+  host->Show(w, true);
+  host->Activate(w);
+  Pump(100);
+  ASSERT_EQ(TopChild(), Xid(w));
+  MapOtherWindow(true, 10, 10, 100, 100);  // a popup
+  ASSERT_TRUE(PumpUntil([&] { return TopChild() == Xid(w); }, 1000));
+  MapOtherWindow(false, 10, 10, 100, 100);  // a managed window, raised by the window manager
+  Pump(300);
+  EXPECT_EQ(TopChild(), Xid(w));
+  xenv::Screenshot shot = server->RootScreenshot();
+  ASSERT_EQ(shot.width, 1024);
+  EXPECT_EQ(std::count(shot.pixels.begin(), shot.pixels.end(), 0u), 1024 * 768);
+}
+
+TEST_F(CoverTest, GrabsWithAnInvisiblePointerAndTakesKeys) {
+  ASSERT_NO_FATAL_FAILURE(Start(false));
+  WindowId w = MakeCover();
+  std::vector<Argb> clear(32 * 32, 0);
+  host->SetCursor(w, {32, 32, clear}, {16, 16});
+  host->Show(w, true);
+  host->Activate(w);
+  Pump(50);
+  EXPECT_TRUE(KeyboardTaken());
+  EXPECT_TRUE(PointerTaken());
+  XFixesCursorImage* img = XFixesGetCursorImage(probe);
+  ASSERT_NE(img, nullptr);
+  int visible = 0;
+  for (int i = 0; i < img->width * img->height; ++i) visible += (img->pixels[i] >> 24) != 0;
+  EXPECT_EQ(visible, 0);
+  XFree(img);
+
+  ASSERT_EQ(server->Xdotool({"key", "x"}).status, 0);
+  ASSERT_EQ(server->Xdotool({"mousemove", "20", "700"}).status, 0);
+  ASSERT_TRUE(PumpUntil([&] { return rec.Count(Event::Key) >= 2 && rec.Count(Event::Moved) > 0; }));
+  const Event* down = nullptr;
+  for (const auto& e : rec.events) {
+    if (e.kind == Event::Key && !down) down = &e;
+  }
+  EXPECT_EQ(down->w, w);
+  EXPECT_EQ(down->key.ch, 'x');
+  EXPECT_FALSE(down->key.up);
+  EXPECT_TRUE(rec.Last(Event::Key)->key.up);
+  EXPECT_EQ(rec.Last(Event::Moved)->at, (Point{20, 67}));
+
+  host->DestroyWindow(w);
+  XSync(probe, False);
+  EXPECT_FALSE(KeyboardTaken());
+  EXPECT_FALSE(PointerTaken());
+}
+
+TEST_F(CoverTest, GrabIsRetriedWhileAnotherClientHoldsIt) {
+  ASSERT_NO_FATAL_FAILURE(Start(false));
+  ASSERT_EQ(XGrabKeyboard(probe, DefaultRootWindow(probe), False, GrabModeAsync, GrabModeAsync,
+                          CurrentTime),
+            GrabSuccess);
+  XSync(probe, False);
+  WindowId w = MakeCover();
+  host->Show(w, true);
+  host->Activate(w);
+  Pump(300);
+  EXPECT_TRUE(PointerTaken());
+  XUngrabKeyboard(probe, CurrentTime);
+  XSync(probe, False);
+  EXPECT_TRUE(PumpUntil([&] { return KeyboardTaken(); }, 800));
+}
+
+TEST_F(CoverTest, GivesUpQuietlyWhenTheGrabStaysTaken) {
+  ASSERT_NO_FATAL_FAILURE(Start(false));
+  ASSERT_EQ(XGrabKeyboard(probe, DefaultRootWindow(probe), False, GrabModeAsync, GrabModeAsync,
+                          CurrentTime),
+            GrabSuccess);
+  XSync(probe, False);
+  WindowId w = MakeCover();
+  host->Show(w, true);
+  host->Activate(w);
+  Pump(1300);
+  XUngrabKeyboard(probe, CurrentTime);
+  XSync(probe, False);
+  Pump(200);
+  EXPECT_FALSE(KeyboardTaken());  // no retries after about a second
+  // Waiting without a deadline is possible again: no retry timer keeps it awake.
+  uint32_t t0 = host->NowMs();
+  host->Wait(t0 + 300, rec);
+  EXPECT_GE(host->NowMs() - t0, 290u);
+}
+
+}  // namespace
+}  // namespace x11test

@@ -1,0 +1,170 @@
+// Frame windows: their properties for the window manager, geometry with decorations, show
+// states through the window manager, and drawing that reaches the screen.
+#include "x11/host_fixture.h"
+#include <X11/Xatom.h>
+
+#include <algorithm>
+#include <array>
+
+namespace x11test {
+namespace {
+
+WindowSpec FrameSpec(Rect outer, bool shell = false) {
+  WindowSpec s;
+  s.kind = WindowKind::Frame;
+  s.outer = outer;
+  s.shellPosition = shell;
+  s.title = "Tarvo's Noctra!";
+  s.className = "Tarvo's Noctra!";
+  s.decor = {.titleBar = true,
+             .sysMenu = true,
+             .minButton = true,
+             .maxButton = true,
+             .dlgBorder = true,
+             .taskList = true};
+  return s;
+}
+
+class FrameTest : public HostTest {};
+
+TEST_F(FrameTest, PropertiesDescribeTheFrame) {
+  ASSERT_NO_FATAL_FAILURE(Start(false));
+  WindowId owner = host->CreateWindow(FrameSpec({0, 0, 300, 200}));
+  WindowSpec spec = FrameSpec({10, 10, 200, 100});
+  spec.title = "Caf\xe9";  // Latin-1
+  spec.decor.taskList = false;
+  spec.decor.maxButton = false;
+  spec.transientFor = owner;
+  WindowId w = host->CreateWindow(spec);
+  ASSERT_NE(w, 0u);
+  Window x = Xid(w);
+  XSync(probe, False);
+
+  EXPECT_EQ(TextProperty(x, "WM_NAME"), "Caf\xe9");
+  EXPECT_EQ(TextProperty(x, "_NET_WM_NAME"), "Caf\xc3\xa9");
+  EXPECT_EQ(TextProperty(x, "WM_CLASS"), std::string("Tarvo's Noctra!\0Tarvo's Noctra!\0", 32));
+  std::vector<long> protocols = LongProperty(x, "WM_PROTOCOLS");
+  EXPECT_NE(std::find(protocols.begin(), protocols.end(),
+                      long(XInternAtom(probe, "WM_DELETE_WINDOW", False))),
+            protocols.end());
+  // functions: move, close, minimise; decorations: border, title, menu, minimise button.
+  EXPECT_EQ(LongProperty(x, "_MOTIF_WM_HINTS"),
+            (std::vector<long>{3, 4 | 32 | 8, 2 | 8 | 16 | 32, 0, 0}));
+  std::vector<long> state = LongProperty(x, "_NET_WM_STATE");
+  EXPECT_EQ(state,
+            std::vector<long>{long(XInternAtom(probe, "_NET_WM_STATE_SKIP_TASKBAR", False))});
+  EXPECT_EQ(LongProperty(x, "WM_TRANSIENT_FOR"), std::vector<long>{long(Xid(owner))});
+  EXPECT_TRUE(LongProperty(Xid(owner), "_NET_WM_STATE").empty());  // in the taskbar
+
+  const Argb icon[] = {0xFFFF0000, 0x80000000, 0x00000000, 0xFF0000FF};
+  host->SetIcon(w, {2, 2, icon});
+  XSync(probe, False);
+  // Xlib sign-extends 32-bit items into its longs.
+  std::vector<long> got = LongProperty(x, "_NET_WM_ICON");
+  for (long& v : got) v &= 0xFFFFFFFFL;
+  EXPECT_EQ(got, (std::vector<long>{2, 2, 0xFFFF0000L, 0x80000000L, 0, 0xFF0000FFL}));
+  host->SetIcon(w, {});
+  host->SetTitle(w, "Other");
+  XSync(probe, False);
+  EXPECT_TRUE(LongProperty(x, "_NET_WM_ICON").empty());
+  EXPECT_EQ(TextProperty(x, "_NET_WM_NAME"), "Other");
+}
+
+TEST_F(FrameTest, OuterSizeWithDecorationsIsTheRequestedOne) {
+  ASSERT_NO_FATAL_FAILURE(Start(true));
+  WindowId w = host->CreateWindow(FrameSpec({100, 100, 450, 200}, true));
+  host->Show(w, true);
+  auto settled = [&] {
+    const Event* e = rec.Last(Event::Configured);
+    return e != nullptr && e->insets.top > 0 && e->rect.cx == 450 && e->rect.cy == 200 &&
+           host->DecorInsets(w) == e->insets;
+  };
+  ASSERT_TRUE(PumpUntil(settled)) << (rec.Last(Event::Configured)
+                                          ? rec.Last(Event::Configured)->rect.cx
+                                          : -1);
+  Pump(100);  // nothing undoes it afterwards
+  XWindowAttributes a;
+  ASSERT_TRUE(XGetWindowAttributes(probe, TopLevelOf(Xid(w)), &a));
+  EXPECT_EQ(a.width + 2 * a.border_width, 450);
+  EXPECT_EQ(a.height + 2 * a.border_width, 200);
+  const Event* e = rec.Last(Event::Configured);
+  Insets in = e->insets;
+  ASSERT_TRUE(XGetWindowAttributes(probe, Xid(w), &a));
+  EXPECT_EQ(a.width, 450 - in.left - in.right);
+  EXPECT_EQ(a.height, 200 - in.top - in.bottom);
+  EXPECT_EQ(e->state, ShowState::Normal);
+}
+
+TEST_F(FrameTest, ShowStatesGoThroughTheWindowManager) {
+  ASSERT_NO_FATAL_FAILURE(Start(true));
+  WindowId w = host->CreateWindow(FrameSpec({50, 300, 450, 200}));
+  host->Show(w, true);
+  auto state = [&](ShowState s) {
+    return [&, s] {
+      const Event* e = rec.Last(Event::Configured);
+      return e != nullptr && e->state == s && e->insets.top > 0;
+    };
+  };
+  ASSERT_TRUE(PumpUntil(state(ShowState::Normal)));
+  Pump(100);
+  // No sizing border: a resize from outside is undone.
+  ASSERT_EQ(server->Xdotool({"windowsize", std::to_string(Xid(w)), "300", "150"}).status, 0);
+  Pump(200);
+  EXPECT_EQ(rec.Last(Event::Configured)->rect, (Rect{50, 300, 450, 200}));
+  // Without a sizing border the user cannot resize, yet maximise still works.
+  host->SetShowState(w, ShowState::Maximized);
+  ASSERT_TRUE(PumpUntil(state(ShowState::Maximized)));
+  PumpUntil([&] { return rec.Last(Event::Configured)->rect.cx == 1024; }, 1000);
+  EXPECT_EQ(rec.Last(Event::Configured)->rect.cx, 1024);
+  host->SetShowState(w, ShowState::Normal);
+  ASSERT_TRUE(PumpUntil([&] {
+    const Event* e = rec.Last(Event::Configured);
+    return e->state == ShowState::Normal && e->rect == Rect{50, 300, 450, 200};
+  })) << rec.Last(Event::Configured)->rect.x
+      << "," << rec.Last(Event::Configured)->rect.y << " " << rec.Last(Event::Configured)->rect.cx
+      << "x" << rec.Last(Event::Configured)->rect.cy;
+  host->SetShowState(w, ShowState::Minimized);
+  ASSERT_TRUE(PumpUntil(state(ShowState::Minimized)));
+  host->SetShowState(w, ShowState::Normal);
+  ASSERT_TRUE(PumpUntil(state(ShowState::Normal)));
+}
+
+TEST_F(FrameTest, DrawingReachesTheScreenRightSideUp) {
+  ASSERT_NO_FATAL_FAILURE(Start(false));
+  // Content 200 x 100 with its top-left at (100, 300) in X terms.
+  WindowId w = host->CreateWindow(FrameSpec({100, 768 - 400, 200, 100}));
+  host->Show(w, true);
+  ASSERT_TRUE(PumpUntil([&] { return rec.Count(Event::Exposed) > 0; }));
+  EXPECT_EQ(rec.Last(Event::Exposed)->rect, (Rect{0, 0, 200, 100}));
+
+  Surface* s = host->BeginPaint(w);
+  ASSERT_NE(s, nullptr);
+  s->FillRect({0, 0, 200, 100}, 0xFFFFFFFF);
+  s->FillRect({10, 20, 30, 40}, 0xFFFF0000);
+  s->DrawLine({0, 0}, {5, 0}, 0xFF0000FF);
+  const uint8_t alpha[] = {255, 0, 0, 255};
+  s->DrawMask({50, 50}, {2, 2, alpha}, 0xFF00FF00);
+  const Argb pixels[] = {0xFFFF0000, 0x00000000};  // one column: red on top, clear below
+  s->DrawImage({60, 50}, {1, 2, pixels});
+  s->SetClip({150, 0, 10, 10});
+  s->FillRect({0, 0, 200, 100}, 0xFF000000);
+  host->EndPaint(w);
+
+  struct Probe {
+    int x, y;
+    uint32_t rgb;
+  };
+  const Probe probes[] = {
+      {110, 379, 0xFF0000}, {139, 340, 0xFF0000}, {110, 380, 0xFFFFFF}, {109, 379, 0xFFFFFF},
+      {100, 399, 0x0000FF}, {105, 399, 0x0000FF}, {106, 399, 0xFFFFFF}, {100, 398, 0xFFFFFF},
+      {150, 348, 0x00FF00}, {151, 348, 0xFFFFFF}, {151, 349, 0x00FF00}, {150, 349, 0xFFFFFF},
+      {160, 348, 0xFF0000}, {160, 349, 0xFFFFFF}, {250, 399, 0x000000}, {259, 390, 0x000000},
+      {260, 399, 0xFFFFFF}, {250, 389, 0xFFFFFF},
+  };
+  for (const auto& p : probes) {
+    EXPECT_EQ(PixelAt(p.x, p.y), p.rgb) << p.x << "," << p.y;
+  }
+}
+
+}  // namespace
+}  // namespace x11test

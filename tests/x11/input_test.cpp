@@ -1,0 +1,98 @@
+// Pointer position and the key table, driven by XTest through xdotool.
+#include <array>
+
+#include "host/x11/x11_keys.h"
+#include "pm/pmwin.h"
+#include "x11/host_fixture.h"
+
+namespace x11test {
+namespace {
+
+using Table = std::array<uint8_t, 256>;
+
+class InputTest : public HostTest {
+ protected:
+  Table Read() {
+    Table t{};
+    host->KeyTable(t);
+    return t;
+  }
+  void Tool(const std::vector<std::string>& args) {
+    ASSERT_EQ(server->Xdotool(args).status, 0) << args[0];
+  }
+};
+
+TEST_F(InputTest, PointerPosIsInPmCoordinates) {
+  ASSERT_NO_FATAL_FAILURE(Start(false));
+  EXPECT_EQ(host->ScreenSize(), (Size{1024, 768}));
+  ASSERT_NO_FATAL_FAILURE(Tool({"mousemove", "100", "200"}));
+  EXPECT_EQ(host->PointerPos(), (Point{100, 567}));
+  ASSERT_NO_FATAL_FAILURE(Tool({"mousemove", "0", "767"}));
+  EXPECT_EQ(host->PointerPos(), (Point{0, 0}));
+}
+
+TEST_F(InputTest, HeldKeysAndButtonsShowWhileHeld) {
+  ASSERT_NO_FATAL_FAILURE(Start(false));
+  Read();
+  ASSERT_NO_FATAL_FAILURE(Tool({"keydown", "a"}));
+  ASSERT_NO_FATAL_FAILURE(Tool({"keydown", "Shift_L"}));
+  ASSERT_NO_FATAL_FAILURE(Tool({"mousedown", "3"}));
+  for (int read = 0; read < 2; ++read) {  // held, not only latched
+    Table t = Read();
+    EXPECT_EQ(t['A'], 0x80);
+    EXPECT_EQ(t[VK_SHIFT], 0x80);
+    EXPECT_EQ(t[VK_BUTTON2], 0x80);
+    EXPECT_EQ(t[VK_BUTTON1], 0);
+  }
+  ASSERT_NO_FATAL_FAILURE(Tool({"keyup", "a"}));
+  ASSERT_NO_FATAL_FAILURE(Tool({"keyup", "Shift_L"}));
+  ASSERT_NO_FATAL_FAILURE(Tool({"mouseup", "3"}));
+  Table t = Read();
+  EXPECT_EQ(t['A'], 0);
+  EXPECT_EQ(t[VK_SHIFT], 0);
+  EXPECT_EQ(t[VK_BUTTON2], 0);
+}
+
+// A tap or a wheel click between two reads is seen by exactly the next read.
+TEST_F(InputTest, TapsAndWheelClicksLatchForOneRead) {
+  ASSERT_NO_FATAL_FAILURE(Start(false));
+  Read();
+  struct Case {
+    std::vector<std::string> args;
+    uint8_t index;
+  };
+  const Case cases[] = {
+      {{"key", "b"}, 'B'},
+      {{"key", "F5"}, VK_F1 + 4},
+      {{"key", "Super_L"}, pm::host::x11::kOtherKeyIndex},
+      {{"click", "4"}, pm::host::x11::kOtherButtonIndex},
+      {{"click", "5"}, pm::host::x11::kOtherButtonIndex},
+      {{"click", "1"}, VK_BUTTON1},
+  };
+  for (const auto& c : cases) {
+    ASSERT_NO_FATAL_FAILURE(Tool(c.args));
+    Table first = Read();
+    EXPECT_EQ(first[c.index], 0x80) << c.args[1];
+    int held = 0;
+    for (uint8_t v : first) held += v != 0;
+    EXPECT_EQ(held, 1) << c.args[1];
+    EXPECT_EQ(Read()[c.index], 0) << c.args[1];
+  }
+  // Pointer motion is not activity of the key table.
+  ASSERT_NO_FATAL_FAILURE(Tool({"mousemove", "300", "300"}));
+  Table t = Read();
+  EXPECT_EQ(std::count(t.begin(), t.end(), 0), 256);
+}
+
+TEST_F(InputTest, LockKeysSetTheToggleBit) {
+  ASSERT_NO_FATAL_FAILURE(Start(false));
+  ASSERT_NO_FATAL_FAILURE(Tool({"key", "Caps_Lock"}));
+  EXPECT_EQ(Read()[VK_CAPSLOCK], 0x81);  // tapped since the last read, and now on
+  EXPECT_EQ(Read()[VK_CAPSLOCK], 0x01);
+  ASSERT_NO_FATAL_FAILURE(Tool({"key", "Caps_Lock"}));
+  Read();
+  EXPECT_EQ(Read()[VK_CAPSLOCK], 0x00);
+}
+
+}  // namespace
+}  // namespace x11test
