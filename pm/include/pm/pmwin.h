@@ -337,3 +337,19 @@ HPOINTER WinQueryPointer(HWND hwndDesktop);
 // Message boxes.
 ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG idWindow,
                     ULONG flStyle);
+
+// Message box buttons, default button and results beyond MBID_OK and MBID_CANCEL.
+#define MB_DEFBUTTON1 0x0000
+#define MB_DEFBUTTON2 0x0100
+#define MB_DEFBUTTON3 0x0200
+#define MB_WARNING MB_ICONEXCLAMATION
+#define MB_INFORMATION MB_ICONASTERISK
+#define MB_ERROR MB_ICONHAND
+#define MB_QUERY MB_ICONQUESTION
+#define MBID_ABORT 3
+#define MBID_RETRY 4
+#define MBID_IGNORE 5
+#define MBID_YES 6
+#define MBID_NO 7
+#define MBID_HELP 8
+#define MBID_ENTER 9

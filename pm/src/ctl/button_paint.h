@@ -1,0 +1,19 @@
+// How a button looks: its check state and pressed look, and the painting of each kind.
+#pragma once
+
+#include <cstdint>
+
+#include "ctl/button_logic.h"
+#include "pm/pmtypes.h"
+
+namespace pm::ctl {
+
+struct ButtonLook {
+  uint16_t check = 0;  // 0 off, 1 on, 2 indeterminate
+  ButtonTrack track;
+};
+
+// WM_PAINT of a WC_BUTTON window.
+void PaintButton(HWND hwnd);
+
+}  // namespace pm::ctl
