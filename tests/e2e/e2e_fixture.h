@@ -1,0 +1,50 @@
+// The real program on a private X server: starts Xvfb, openbox and `noctra` (in a temporary
+// directory of its own), and offers the questions the tests ask of the screen.
+#pragma once
+
+// GoogleTest before Xlib: Xlib's macros (None, Bool) would break its headers.
+#include <gtest/gtest.h>
+// clang-format off
+#include <X11/Xlib.h>
+// clang-format on
+#include <sys/types.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "xenv/xenv.h"
+
+namespace e2e {
+
+class Desktop : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Starts noctra; the main window is up when it returns.
+  void StartApp();
+  // Waits for the program to end; its exit status, or -1 when it did not end in time.
+  int WaitExit(std::chrono::milliseconds limit);
+
+  // Polls `done` every 10 ms until it holds or `limit` passes.
+  bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit);
+
+  Window MainWindow();      // the client window titled "Tarvo's Noctra!", 0 when none
+  Window Cover();           // a mapped override-redirect window covering the root, 0 when none
+  void Move(int x, int y);  // X coordinates
+  void Key(const char* name);
+  // Asks the window manager to close the main window, as its Close button does.
+  void CloseThroughWindowManager();
+  uint32_t Pixel(int x, int y);
+  std::string Profile() const;
+
+  std::unique_ptr<xenv::Server> server;
+  Display* dpy = nullptr;
+  pid_t app = -1;
+  std::string dir;
+};
+
+}  // namespace e2e

@@ -1,0 +1,96 @@
+// The main window on a real X server, and the ways the program ends there.
+#include "e2e_fixture.h"
+
+#include <X11/Xatom.h>
+#include <signal.h>
+
+#include <thread>
+
+namespace e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::vector<long> CardinalProperty(Display* dpy, Window w, const char* name) {
+  Atom type;
+  int format;
+  unsigned long n = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::vector<long> out;
+  if (XGetWindowProperty(dpy, w, XInternAtom(dpy, name, False), 0, 1 << 20, False, XA_CARDINAL,
+                         &type, &format, &n, &after, &data) == Success &&
+      data && format == 32) {
+    const long* v = reinterpret_cast<const long*>(data);
+    out.assign(v, v + n);
+  }
+  if (data) XFree(data);
+  return out;
+}
+
+class MainWindowOnX : public Desktop {};
+
+TEST_F(MainWindowOnX, Is450By200OutsidePaleGreyInsideWithTheMonitorIcon) {
+  StartApp();
+  const Window w = MainWindow();
+  std::vector<long> extents;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        extents = CardinalProperty(dpy, w, "_NET_FRAME_EXTENTS");
+        XWindowAttributes a;
+        XGetWindowAttributes(dpy, w, &a);
+        return extents.size() == 4 && a.width + extents[0] + extents[1] == 450 &&
+               a.height + extents[2] + extents[3] == 200;
+      },
+      5s))
+      << "outer size is not 450 x 200";
+  XWindowAttributes a;
+  XGetWindowAttributes(dpy, w, &a);
+  Window child;
+  int x = 0, y = 0;
+  XTranslateCoordinates(dpy, w, DefaultRootWindow(dpy), 0, 0, &x, &y, &child);
+  // Low in the client, below any menu bar: the pale grey of the control window.
+  EXPECT_TRUE(WaitFor([&] { return Pixel(x + a.width / 2, y + a.height - 10) == 0xCCCCCC; }, 3s));
+
+  const std::vector<long> icon = CardinalProperty(dpy, w, "_NET_WM_ICON");
+  ASSERT_GE(icon.size(), 2u + 32 * 32);
+  EXPECT_EQ(icon[0], 32);
+  EXPECT_EQ(icon[1], 32);
+  int opaque = 0;
+  for (size_t i = 2; i < 2 + 32 * 32; ++i) opaque += (icon[i] >> 24 & 0xFF) == 0xFF;
+  EXPECT_EQ(opaque, 711);
+  // Top three rows transparent around the shape.
+  for (size_t i = 2; i < 2 + 3 * 32; ++i) EXPECT_EQ(icon[i] >> 24 & 0xFF, 0) << i;
+
+  const auto name = server->Xprop({"-id", std::to_string(w), "WM_CLASS", "WM_PROTOCOLS"});
+  EXPECT_NE(name.out.find("WM_DELETE_WINDOW"), std::string::npos) << name.out;
+}
+
+TEST_F(MainWindowOnX, ClosingThroughTheWindowManagerSavesAndExitsZero) {
+  StartApp();
+  std::this_thread::sleep_for(1200ms);
+  CloseThroughWindowManager();
+  EXPECT_EQ(WaitExit(5s), 0);
+  const std::string ini = Profile();
+  EXPECT_NE(ini.find("\"Minimize On Load\" = \"FALSE\""), std::string::npos) << ini;
+  EXPECT_NE(ini.find("\"Activation Corner\" = <DD 00 00 00>"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("\"Time To Wait\" = \"\\x05\""), std::string::npos) << ini;
+}
+
+TEST_F(MainWindowOnX, SigtermSavesAndExitsZero) {
+  StartApp();
+  kill(app, SIGTERM);
+  EXPECT_EQ(WaitExit(5s), 0);
+  EXPECT_NE(Profile().find("Time To Wait"), std::string::npos);
+}
+
+TEST_F(MainWindowOnX, LosingTheDisplaySavesAndExitsWithoutACrash) {
+  StartApp();
+  XCloseDisplay(dpy);
+  dpy = nullptr;
+  server->KillServer();
+  EXPECT_EQ(WaitExit(5s), 0);
+  EXPECT_NE(Profile().find("Time To Wait"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace e2e
