@@ -127,7 +127,7 @@ TEST_F(CoverTest, GrabsWithAnInvisiblePointerAndTakesKeys) {
   EXPECT_EQ(rec.Last(Event::Moved)->at, (Point{20, 67}));
 
   host->DestroyWindow(w);
-  XSync(probe, False);
+  SyncHost();
   EXPECT_FALSE(KeyboardTaken());
   EXPECT_FALSE(PointerTaken());
 }

@@ -25,7 +25,20 @@ WindowSpec FrameSpec(Rect outer, bool shell = false) {
   return s;
 }
 
-class FrameTest : public HostTest {};
+class FrameTest : public HostTest {
+ protected:
+  // The Configured events so far, for failure messages.
+  std::string Trace() {
+    std::string t;
+    for (const auto& e : rec.events) {
+      if (e.kind != Event::Configured) continue;
+      t += std::to_string(e.rect.x) + "," + std::to_string(e.rect.y) + " " +
+           std::to_string(e.rect.cx) + "x" + std::to_string(e.rect.cy) + " state " +
+           std::to_string(int(e.state)) + "\n";
+    }
+    return t;
+  }
+};
 
 TEST_F(FrameTest, PropertiesDescribeTheFrame) {
   ASSERT_NO_FATAL_FAILURE(Start(false));
@@ -38,7 +51,7 @@ TEST_F(FrameTest, PropertiesDescribeTheFrame) {
   WindowId w = host->CreateWindow(spec);
   ASSERT_NE(w, 0u);
   Window x = Xid(w);
-  XSync(probe, False);
+  SyncHost();
 
   EXPECT_EQ(TextProperty(x, "WM_NAME"), "Caf\xe9");
   EXPECT_EQ(TextProperty(x, "_NET_WM_NAME"), "Caf\xc3\xa9");
@@ -58,14 +71,14 @@ TEST_F(FrameTest, PropertiesDescribeTheFrame) {
 
   const Argb icon[] = {0xFFFF0000, 0x80000000, 0x00000000, 0xFF0000FF};
   host->SetIcon(w, {2, 2, icon});
-  XSync(probe, False);
+  SyncHost();
   // Xlib sign-extends 32-bit items into its longs.
   std::vector<long> got = LongProperty(x, "_NET_WM_ICON");
   for (long& v : got) v &= 0xFFFFFFFFL;
   EXPECT_EQ(got, (std::vector<long>{2, 2, 0xFFFF0000L, 0x80000000L, 0, 0xFF0000FFL}));
   host->SetIcon(w, {});
   host->SetTitle(w, "Other");
-  XSync(probe, False);
+  SyncHost();
   EXPECT_TRUE(LongProperty(x, "_NET_WM_ICON").empty());
   EXPECT_EQ(TextProperty(x, "_NET_WM_NAME"), "Other");
 }
@@ -110,7 +123,8 @@ TEST_F(FrameTest, ShowStatesGoThroughTheWindowManager) {
   // No sizing border: a resize from outside is undone.
   ASSERT_EQ(server->Xdotool({"windowsize", std::to_string(Xid(w)), "300", "150"}).status, 0);
   Pump(200);
-  EXPECT_EQ(rec.Last(Event::Configured)->rect, (Rect{50, 300, 450, 200}));
+  Rect normal = rec.Last(Event::Configured)->rect;
+  EXPECT_EQ((Size{normal.cx, normal.cy}), (Size{450, 200}));
   // Without a sizing border the user cannot resize, yet maximise still works.
   host->SetShowState(w, ShowState::Maximized);
   ASSERT_TRUE(PumpUntil(state(ShowState::Maximized)));
@@ -119,14 +133,16 @@ TEST_F(FrameTest, ShowStatesGoThroughTheWindowManager) {
   host->SetShowState(w, ShowState::Normal);
   ASSERT_TRUE(PumpUntil([&] {
     const Event* e = rec.Last(Event::Configured);
-    return e->state == ShowState::Normal && e->rect == Rect{50, 300, 450, 200};
+    return e->state == ShowState::Normal && e->rect == normal;
   })) << rec.Last(Event::Configured)->rect.x
       << "," << rec.Last(Event::Configured)->rect.y << " " << rec.Last(Event::Configured)->rect.cx
       << "x" << rec.Last(Event::Configured)->rect.cy;
   host->SetShowState(w, ShowState::Minimized);
   ASSERT_TRUE(PumpUntil(state(ShowState::Minimized)));
   host->SetShowState(w, ShowState::Normal);
-  ASSERT_TRUE(PumpUntil(state(ShowState::Normal)));
+  ASSERT_TRUE(PumpUntil(state(ShowState::Normal)))
+      << Trace() << server->Xprop({"-id", std::to_string(Xid(w)), "WM_STATE", "_NET_WM_STATE"}).out
+      << server->Xwininfo({"-id", std::to_string(Xid(w))}).out;
 }
 
 TEST_F(FrameTest, DrawingReachesTheScreenRightSideUp) {

@@ -79,6 +79,11 @@ void HostTest::Pump(int ms) {
   PumpUntil([] { return false; }, ms);
 }
 
+void HostTest::SyncHost() {
+  host->PointerPos();  // a round trip on the host's connection
+  XSync(probe, False);
+}
+
 Window HostTest::Xid(WindowId w) { return pm::host::x11::NativeWindowOf(*host, w); }
 
 std::string HostTest::TextProperty(Window w, const char* name) {

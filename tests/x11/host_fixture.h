@@ -58,6 +58,8 @@ class HostTest : public ::testing::Test {
   bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 3000);
   // Waits ~ms while still delivering events.
   void Pump(int ms);
+  // After this the server has carried out every request the host made before it.
+  void SyncHost();
   Window Xid(WindowId w);
   // Property as text (8-bit) or items (32-bit) through the probe connection.
   std::string TextProperty(Window w, const char* name);

@@ -176,6 +176,7 @@ bool Server::StartOpenbox(std::string& error) {
                        "  <focus><focusNew>yes</focusNew></focus>\n"
                        "  <placement><policy>Smart</policy></placement>\n"
                        "  <desktops><number>1</number></desktops>\n"
+                       "  <theme><animateIconify>no</animateIconify></theme>\n"
                        "</openbox_config>\n";
   Spawned wm = Spawn({"openbox", "--config-file", rc}, display_,
                      {{"HOME", tempDir_},

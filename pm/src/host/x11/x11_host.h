@@ -27,7 +27,10 @@ struct HostWindow {
   ShowState state = ShowState::Normal;
   Size content;  // current content size as last requested or configured
   bool pendingResize = false;
+  bool minimizeRequested = false;
+  bool restoreOnUnmap = false;  // a restore asked for while the iconify was still on its way
   bool mapped = false;
+  bool shown = false;  // Show(true) and not withdrawn since: the window manager has it
   Cursor cursor = 0;
   std::unique_ptr<WindowSurface> surface;
   // What the sink was last told, so only changes are reported.

@@ -150,6 +150,10 @@ void X11Host::Dispatch(XEvent& ev, HostEvents& sink) {
       break;
     case UnmapNotify:
       hw.mapped = false;
+      if (hw.restoreOnUnmap) {
+        hw.restoreOnUnmap = false;
+        XMapWindow(dpy, hw.xid);
+      }
       if (hw.kind == WindowKind::Frame) {
         ReadState(hw);
         Report(id, hw, sink);

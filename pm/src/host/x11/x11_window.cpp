@@ -252,11 +252,12 @@ void X11Host::SetOuterRect(WindowId w, const Rect& outer) {
 void X11Host::SetNetState(HostWindow& hw, Atom a, Atom b, bool on) {
   Display* dpy = conn_.dpy();
   const Atom state = conn_.atoms().netWmState;
-  if (hw.mapped) {
+  if (hw.shown) {
     SendToRoot(dpy, conn_.root(), hw.xid, state, {on ? 1L : 0L, long(a), long(b), 1L});
     return;
   }
-  // Not yet managed: the window manager reads the initial state from the property.
+  // Withdrawn: the window manager reads the initial state from the property when it is shown.
+  // (Once shown, even iconified, the property is the window manager's to write.)
   std::vector<long> atoms = GetLongs(dpy, hw.xid, state, XA_ATOM);
   std::erase_if(atoms, [&](long x) { return x == long(a) || x == long(b); });
   if (on) atoms.insert(atoms.end(), {long(a), long(b)});
@@ -272,6 +273,7 @@ void X11Host::SetShowState(WindowId w, ShowState state) {
   const Atoms& a = conn_.atoms();
   switch (state) {
     case ShowState::Minimized:
+      hw->minimizeRequested = true;
       if (hw->mapped) {
         XIconifyWindow(dpy, hw->xid, conn_.screen());
       } else {
@@ -283,11 +285,19 @@ void X11Host::SetShowState(WindowId w, ShowState state) {
       }
       break;
     case ShowState::Maximized:
-      SetNetState(*hw, a.netWmStateMaxVert, a.netWmStateMaxHorz, true);
-      break;
     case ShowState::Normal:
-      if (hw->state == ShowState::Minimized) XMapWindow(dpy, hw->xid);
-      SetNetState(*hw, a.netWmStateMaxVert, a.netWmStateMaxHorz, false);
+      // De-iconifying is mapping the unmapped window (ICCCM). While the iconify is still on
+      // its way the window is mapped and a map request would be lost: map it once the window
+      // manager has unmapped it.
+      if (hw->state == ShowState::Minimized || hw->minimizeRequested) {
+        if (hw->mapped) {
+          hw->restoreOnUnmap = true;
+        } else {
+          XMapWindow(dpy, hw->xid);
+        }
+      }
+      hw->minimizeRequested = false;
+      SetNetState(*hw, a.netWmStateMaxVert, a.netWmStateMaxHorz, state == ShowState::Maximized);
       break;
   }
   XFlush(dpy);
@@ -297,6 +307,8 @@ void X11Host::Show(WindowId w, bool visible) {
   HostWindow* hw = Find(w);
   if (hw == nullptr || !Alive()) return;
   Display* dpy = conn_.dpy();
+  hw->restoreOnUnmap = false;
+  hw->shown = visible;
   if (visible) {
     XMapRaised(dpy, hw->xid);
   } else if (hw->kind == WindowKind::Frame) {
@@ -453,7 +465,8 @@ void X11Host::ReadState(HostWindow& hw) {
   std::vector<long> net = GetLongs(conn_.dpy(), hw.xid, a.netWmState, XA_ATOM);
   auto has = [&](Atom x) { return std::find(net.begin(), net.end(), long(x)) != net.end(); };
   std::vector<long> icccm = GetLongs(conn_.dpy(), hw.xid, a.wmState, a.wmState);
-  bool iconic = (!icccm.empty() && icccm[0] == IconicState) || has(a.netWmStateHidden);
+  // WM_STATE is the authority where the window manager sets it.
+  bool iconic = icccm.empty() ? has(a.netWmStateHidden) : icccm[0] == IconicState;
   if (iconic) {
     hw.state = ShowState::Minimized;
   } else if (has(a.netWmStateMaxVert) && has(a.netWmStateMaxHorz)) {
@@ -491,8 +504,9 @@ void X11Host::Report(WindowId id, HostWindow& hw, HostEvents& sink) {
     int y = 0;
     Window child = 0;
     XTranslateCoordinates(conn_.dpy(), hw.xid, conn_.root(), 0, 0, &x, &y, &child);
-    int cx = hw.content.cx + hw.insets.left + hw.insets.right;
-    int cy = hw.content.cy + hw.insets.top + hw.insets.bottom;
+    // While our own resize is on its way, report the size it will give, not the old one.
+    int cx = hw.pendingResize ? hw.outer.cx : hw.content.cx + hw.insets.left + hw.insets.right;
+    int cy = hw.pendingResize ? hw.outer.cy : hw.content.cy + hw.insets.top + hw.insets.bottom;
     int top = y - hw.insets.top;
     outer = {x - hw.insets.left, screen_.cy - (top + cy), cx, cy};
     if (hw.state == ShowState::Normal) {
