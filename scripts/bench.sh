@@ -3,6 +3,5 @@
 set -euo pipefail
 dir=${1:-build/bench}
 "$dir/bench/tick_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
-if [ -x "$dir/bench/latency_bench.sh" ] || [ -f bench/latency.sh ]; then
-  bench/latency.sh "$dir/src/noctra"
-fi
+echo "Blank and unblank latency on a private Xvfb:"
+"$dir/bench/latency_bench" "$dir/src/noctra" 20
