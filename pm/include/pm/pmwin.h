@@ -307,6 +307,10 @@ BOOL WinMapWindowPoints(HWND hwndFrom, HWND hwndTo, PPOINTL prgptl, LONG cwpt);
 BOOL WinInvalidateRect(HWND hwnd, const RECTL* prcl, BOOL fIncludeChildren);
 BOOL WinSetPresParam(HWND hwnd, ULONG id, ULONG cbParam, PVOID pbParam);
 
+// Pointer capture: pointer input goes to the capture window while it is set.
+BOOL WinSetCapture(HWND hwndDesktop, HWND hwnd);
+HWND WinQueryCapture(HWND hwndDesktop);
+
 // Messages.
 MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

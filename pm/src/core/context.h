@@ -78,6 +78,15 @@ class Context final : public host::HostEvents {
   HWND activeFrame = NULLHANDLE;
   HWND focus = NULLHANDLE;
   HWND mainClient = NULLHANDLE;  // client of the first frame with a task-list entry
+  HWND capture = NULLHANDLE;     // pointer input goes here while set
+
+  // The last button press, to tell a double click.
+  struct LastPress {
+    HWND hwnd = NULLHANDLE;
+    int button = 0;
+    uint32_t time = 0;
+    host::Point at;
+  } lastPress;
 
   // Queue.
   std::deque<QMSG> posted;

@@ -5,7 +5,7 @@
 using namespace pm::core;
 namespace host = pm::host;
 
-MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM) {
+MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   Context* c = Ctx();
   if (!c || !c->windows.Get(hwnd)) return nullptr;
   switch (msg) {
@@ -32,7 +32,7 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM) {
       // Keys and notifications nobody handled travel to the owner, as PM does for controls.
       Window* w = c->windows.Get(hwnd);
       if (msg == WM_CHAR && w->owner && c->windows.Get(w->owner) && w->owner != hwnd)
-        return Send(*c, w->owner, msg, mp1, nullptr);
+        return Send(*c, w->owner, msg, mp1, mp2);
       return nullptr;
     }
     default:

@@ -1,11 +1,16 @@
 // Input from the host becomes queued PM input messages: WM_CHAR to the focus window of the
 // host window's frame, pointer messages to the window under the pointer. Disabled windows get
 // no input (a modal loop disables the owner).
+#include <cstdlib>
+
 #include "core/internal.h"
 #include "pm/pmwin.h"
 
 namespace pm::core {
 namespace {
+
+constexpr uint32_t kDoubleClickMs = 500;
+constexpr int32_t kDoubleClickDistance = 4;
 
 // Deepest showing window under `p` (window coordinates of `w`).
 Window* HitTest(Context& c, Window& w, host::Point p) {
@@ -35,8 +40,17 @@ void QueueTo(Context& c, Window& w, ULONG msg, MPARAM mp1, MPARAM mp2) {
 Window* PointerTarget(Context& c, host::WindowId hw, host::Point at, host::Point& local) {
   Window* top = c.FindTopLevel(hw);
   if (!top) return nullptr;
-  const host::Point framePt{at.x + top->insets.left, at.y + top->insets.bottom};
-  Window* target = HitTest(c, *top, framePt);
+  Window* target = c.windows.Get(c.capture);
+  if (target && c.TopLevelOf(target) != top) {
+    // Captured elsewhere: give the point in the capture window's own top-level terms.
+    Window* ctop = c.TopLevelOf(target);
+    at.x += top->rect.x + top->insets.left - ctop->rect.x - ctop->insets.left;
+    at.y += top->rect.y + top->insets.bottom - ctop->rect.y - ctop->insets.bottom;
+  }
+  if (!target) {
+    const host::Point framePt{at.x + top->insets.left, at.y + top->insets.bottom};
+    target = HitTest(c, *top, framePt);
+  }
   const host::Point o = ContentOrigin(c, *target);
   local = {at.x - o.x, at.y - o.y};
   if (!IsEnabledTree(c, *target)) return nullptr;
@@ -88,8 +102,23 @@ void QueueButton(Context& c, host::WindowId hw, int button, bool down, host::Poi
   if (!target) return;
   static constexpr ULONG kDown[] = {WM_BUTTON1DOWN, WM_BUTTON2DOWN, WM_BUTTON3DOWN};
   static constexpr ULONG kUp[] = {WM_BUTTON1UP, WM_BUTTON2UP, WM_BUTTON3UP};
-  QueueTo(c, *target, down ? kDown[button - 1] : kUp[button - 1], MPFROM2SHORT(local.x, local.y),
-          nullptr);
+  static constexpr ULONG kDouble[] = {WM_BUTTON1DBLCLK, WM_BUTTON2DBLCLK, WM_BUTTON3DBLCLK};
+  ULONG msg = down ? kDown[button - 1] : kUp[button - 1];
+  if (down) {
+    // A second press soon after, near the first and on the same window, is a double click.
+    const uint32_t now = c.host.NowMs();
+    auto& last = c.lastPress;
+    const bool near = std::abs(last.at.x - local.x) <= kDoubleClickDistance &&
+                      std::abs(last.at.y - local.y) <= kDoubleClickDistance;
+    if (last.hwnd == target->self && last.button == button && near &&
+        now - last.time <= kDoubleClickMs) {
+      msg = kDouble[button - 1];
+      last = {};
+    } else {
+      last = {target->self, button, now, local};
+    }
+  }
+  QueueTo(c, *target, msg, MPFROM2SHORT(local.x, local.y), nullptr);
 }
 
 void SynthesizePointerMove(Context& c) {
@@ -125,4 +154,18 @@ BOOL WinSetKeyboardStateTable(HWND hwndDesktop, PBYTE pKeyStateTable, BOOL fSet)
   if (fSet) return FALSE;  // the system's table is never changed from here
   c->host.KeyTable(std::span<uint8_t, 256>(pKeyStateTable, 256));
   return TRUE;
+}
+
+BOOL WinSetCapture(HWND hwndDesktop, HWND hwnd) {
+  Context* c = Ctx();
+  if (!c || hwndDesktop != HWND_DESKTOP) return FALSE;
+  if (hwnd != NULLHANDLE && !c->windows.Get(hwnd)) return FALSE;
+  c->capture = hwnd;
+  return TRUE;
+}
+
+HWND WinQueryCapture(HWND hwndDesktop) {
+  Context* c = Ctx();
+  if (!c || hwndDesktop != HWND_DESKTOP) return NULLHANDLE;
+  return c->windows.Get(c->capture) ? c->capture : NULLHANDLE;
 }

@@ -71,6 +71,7 @@ void DestroyTree(Context& c, Window& w) {
     if (parent->self != HWND_DESKTOP) InvalidateTree(c, *parent, me->rect);
   }
   if (c.focus == self) c.focus = NULLHANDLE;
+  if (c.capture == self) c.capture = NULLHANDLE;
   if (c.activeFrame == self) c.activeFrame = NULLHANDLE;
   if (c.mainClient == self) c.mainClient = NULLHANDLE;
   if (me->hostWindow) {
