@@ -88,3 +88,39 @@ TEST(Shell, CommandLineAndEnvironmentDoNotMatter) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Shell, NoTimerMeansOneMessageBoxThenAnOrderlyEnd) {
+  test::AppRun app;
+  pm::core::OnContextCreated([](pm::core::Context& c) {
+    for (auto& t : c.timers) t = {true, NULLHANDLE, 9999, 1000, 1000};
+  });
+  int boxes = 0;
+  WindowId box = 0;
+  app.host.Then("the box", [&](HeadlessHost& h) {
+    for (WindowId id : h.Windows()) {
+      if (h.Find(id)->title == "Tarvo's Noctra! Error . . .") {
+        ++boxes;
+        box = id;
+      }
+    }
+    ASSERT_EQ(boxes, 1);
+    // Its owner, the main window, takes no input meanwhile.
+    EXPECT_FALSE(h.Find(MainWindow(h))->enabled);
+    if (const char* dir = std::getenv("NOCTRA_SHOTS"))
+      h.SavePng(std::string(dir) + "/timer-box.png");
+    h.Key({VK_ENTER, 0, 28, false, false});
+    h.Key({VK_ENTER, 0, 28, true, false});
+  });
+  std::vector<std::string> gone;
+  app.host.onDestroy = [&](WindowId id) { gone.push_back(app.host.Find(id)->title); };
+  EXPECT_EQ(app.Run(), 0);
+  pm::core::OnContextCreated(nullptr);
+  EXPECT_EQ(boxes, 1);
+  // The box went first, then the frame; nothing was left.
+  EXPECT_EQ(gone, (std::vector<std::string>{"Tarvo's Noctra! Error . . .", "Tarvo's Noctra!"}));
+  EXPECT_TRUE(app.host.Windows().empty());
+}
+
+}  // namespace
