@@ -78,6 +78,8 @@ TEST_F(LifecycleTest, SignalsBecomeQuitRequested) {
 TEST_F(LifecycleTest, LostDisplayIsReportedOnceAndLeavesSafeNoOps) {
   ASSERT_NO_FATAL_FAILURE(Start(false));
   WindowId w = MakeFrame();
+  ASSERT_EQ(server->Xdotool({"mousemove", "100", "200"}).status, 0);
+  EXPECT_EQ(host->PointerPos(), (Point{100, 567}));
   Pump(50);
   XCloseDisplay(probe);
   probe = nullptr;
@@ -91,7 +93,7 @@ TEST_F(LifecycleTest, LostDisplayIsReportedOnceAndLeavesSafeNoOps) {
   std::array<uint8_t, 256> table{};
   host->KeyTable(table);
   EXPECT_EQ(std::count(table.begin(), table.end(), 0), 256);
-  host->PointerPos();
+  EXPECT_EQ(host->PointerPos(), (Point{100, 567}));  // the last known, not a corner
   host->SetTitle(w, "x");
   host->SetOuterRect(w, {0, 0, 10, 10});
   host->Activate(w);

@@ -127,7 +127,8 @@ uint32_t X11Host::NowMs() {
 Size X11Host::ScreenSize() { return screen_; }
 
 Point X11Host::PointerPos() {
-  if (!Alive()) return {};
+  // Without an answer keep the last position: a made-up (0, 0) would sit in a screen corner.
+  if (!Alive()) return lastPointer_;
   Window root = 0;
   Window child = 0;
   int rx = 0;
@@ -135,10 +136,11 @@ Point X11Host::PointerPos() {
   int wx = 0;
   int wy = 0;
   unsigned mask = 0;
-  if (!XQueryPointer(conn_.dpy(), conn_.root(), &root, &child, &rx, &ry, &wx, &wy, &mask)) {
-    return {};
-  }
-  return {rx, screen_.cy - 1 - ry};
+  // False only says the pointer is on another screen; rx and ry are still its position.
+  XQueryPointer(conn_.dpy(), conn_.root(), &root, &child, &rx, &ry, &wx, &wy, &mask);
+  if (!Alive()) return lastPointer_;
+  lastPointer_ = {rx, screen_.cy - 1 - ry};
+  return lastPointer_;
 }
 
 void X11Host::KeyTable(std::span<uint8_t, 256> table) {

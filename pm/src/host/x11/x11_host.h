@@ -110,7 +110,7 @@ class X11Host final : public Host {
   void Report(WindowId id, HostWindow& hw, HostEvents& sink);
 
   // x11_wait.cpp
-  int Deliver(HostEvents& sink);
+  void Deliver(HostEvents& sink);
   void Dispatch(XEvent& ev, HostEvents& sink);
   void OnKey(WindowId id, XKeyEvent& ev, HostEvents& sink);
   void AbandonAll();
@@ -121,6 +121,7 @@ class X11Host final : public Host {
   std::map<WindowId, HostWindow> windows_;
   WindowId nextId_ = 1;
   Size screen_;
+  Point lastPointer_;
   std::array<uint8_t, 256> keyIndex_{};  // keycode -> key table index
   std::bitset<256> latchedKeys_;
   std::bitset<32> latchedButtons_;

@@ -42,8 +42,7 @@ class CountingSink final : public HostEvents {
 }  // namespace
 
 void X11Host::Poll(HostEvents& sink) {
-  CountingSink counting(sink);
-  Deliver(counting);
+  Deliver(sink);
   TryGrabs(NowMs());
 }
 
@@ -77,19 +76,17 @@ void X11Host::Wait(std::optional<uint32_t> deadlineMs, HostEvents& sink) {
   }
 }
 
-int X11Host::Deliver(HostEvents& sink) {
-  CountingSink counting(sink);
-  if (signals_.Drain()) counting.QuitRequested(QuitReason::Signal);
+void X11Host::Deliver(HostEvents& sink) {
+  if (signals_.Drain()) sink.QuitRequested(QuitReason::Signal);
   while (Alive() && XPending(conn_.dpy()) > 0) {
     XEvent ev;
     XNextEvent(conn_.dpy(), &ev);
-    Dispatch(ev, counting);
+    Dispatch(ev, sink);
   }
   if (conn_.TakeLost()) {
     AbandonAll();
-    counting.QuitRequested(QuitReason::DisplayLost);
+    sink.QuitRequested(QuitReason::DisplayLost);
   }
-  return counting.count;
 }
 
 void X11Host::Dispatch(XEvent& ev, HostEvents& sink) {
