@@ -12,6 +12,13 @@ namespace {
 
 const char* kApp = "Tarvo's Noctra!";
 
+// A case's label as a test name: letters and digits, the rest '_'.
+std::string CaseName(std::string n) {
+  for (char& ch : n)
+    if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return n;
+}
+
 struct Stored {
   std::optional<std::string> minimize;         // text, absent when nullopt
   std::optional<std::vector<uint8_t>> corner;  // data
@@ -93,12 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"corner DF 00 00 00", {{}, std::vector<uint8_t>{0xDF, 0, 0, 0}, {}}, 5, 223, 0},
         LoadCase{
             "corner out of range kept", {{}, std::vector<uint8_t>{1, 2, 0, 0}, {}}, 5, 0x201, 0}),
-    [](const auto& info) {
-      std::string n = info.param.name;
-      for (char& ch : n)
-        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return n;
-    });
+    [](const auto& info) { return CaseName(info.param.name); });
 
 struct SaveCase {
   const char* name;
@@ -145,12 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
                  223,
                  0,
                  {"FALSE", std::vector<uint8_t>{0xDF, 0, 0, 0}, "\n"}}),
-    [](const auto& info) {
-      std::string n = info.param.name;
-      for (char& ch : n)
-        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return n;
-    });
+    [](const auto& info) { return CaseName(info.param.name); });
 
 TEST(SettingsRoundTrip, AWaitOf10SurvivesTheFile) {
   {
