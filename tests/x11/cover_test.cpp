@@ -60,9 +60,13 @@ TEST_F(CoverTest, CoversTheWholeRootInBlack) {
   ASSERT_NO_FATAL_FAILURE(Start(false));
   MapOtherWindow(false);
   WindowId w = MakeCover();
+  host->SetShowState(w, ShowState::Maximized);
   host->Show(w, true);
   host->Activate(w);
   Pump(100);
+  ASSERT_NE(rec.Last(Event::Configured), nullptr);
+  EXPECT_EQ(rec.Last(Event::Configured)->rect, (Rect{0, 0, 1024, 768}));
+  EXPECT_EQ(rec.Last(Event::Configured)->state, ShowState::Maximized);
   XWindowAttributes a;
   ASSERT_TRUE(XGetWindowAttributes(probe, Xid(w), &a));
   EXPECT_TRUE(a.override_redirect);

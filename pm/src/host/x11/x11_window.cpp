@@ -268,7 +268,12 @@ void X11Host::SetNetState(HostWindow& hw, Atom a, Atom b, bool on) {
 
 void X11Host::SetShowState(WindowId w, ShowState state) {
   HostWindow* hw = Find(w);
-  if (hw == nullptr || !Alive() || hw->kind == WindowKind::Cover) return;
+  if (hw == nullptr || !Alive()) return;
+  if (hw->kind == WindowKind::Cover) {
+    // Always over the whole root; it reports the state asked for, but is never iconified.
+    if (state != ShowState::Minimized) hw->state = state;
+    return;
+  }
   Display* dpy = conn_.dpy();
   const Atoms& a = conn_.atoms();
   switch (state) {
