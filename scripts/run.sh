@@ -22,6 +22,7 @@ Xvfb ":$n" -screen 0 1024x768x24 -noreset -nolisten tcp >"$out/xvfb.log" 2>&1 &
 pids+=($!)
 export DISPLAY=":$n"
 for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+xsetroot -solid '#3a6ea5'        # a desktop colour, so the black screen shows as such
 HOME="$out" openbox >"$out/openbox.log" 2>&1 &
 pids+=($!)
 sleep 0.5
