@@ -1,6 +1,7 @@
-// The X11 host: one object behind pm::host::Host. Its methods live in three files:
+// The X11 host: one object behind pm::host::Host. Its methods live in these files:
 // x11_host.cpp (connection, clock, screen, pointer, key table), x11_window.cpp (windows,
-// properties, grabs, cursors, painting) and x11_wait.cpp (the wait and event translation).
+// properties, show states), x11_geometry.cpp (rectangles, extents, Configured), x11_cover.cpp
+// (the blank window, grabs, cursors, painting) and x11_wait.cpp (the wait and event translation).
 #pragma once
 
 #include <X11/Xlib.h>
