@@ -84,6 +84,24 @@ TEST_F(InputTest, TapsAndWheelClicksLatchForOneRead) {
   EXPECT_EQ(std::count(t.begin(), t.end(), 0), 256);
 }
 
+// Another client's grab (a menu, a screen locker) does not hide activity from the key table.
+TEST_F(InputTest, TapsLatchWhileAnotherClientGrabs) {
+  ASSERT_NO_FATAL_FAILURE(Start(false));
+  Read();
+  Window root = DefaultRootWindow(probe);
+  ASSERT_EQ(XGrabKeyboard(probe, root, False, GrabModeAsync, GrabModeAsync, CurrentTime),
+            GrabSuccess);
+  ASSERT_EQ(XGrabPointer(probe, root, False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None,
+                         None, CurrentTime),
+            GrabSuccess);
+  XSync(probe, False);
+  ASSERT_NO_FATAL_FAILURE(Tool({"key", "c"}));
+  ASSERT_NO_FATAL_FAILURE(Tool({"click", "4"}));
+  Table t = Read();
+  EXPECT_EQ(t['C'], 0x80);
+  EXPECT_EQ(t[pm::host::x11::kOtherButtonIndex], 0x80);
+}
+
 TEST_F(InputTest, LockKeysSetTheToggleBit) {
   ASSERT_NO_FATAL_FAILURE(Start(false));
   ASSERT_NO_FATAL_FAILURE(Tool({"key", "Caps_Lock"}));
