@@ -102,7 +102,8 @@ WindowSurface::WindowSurface(Display* dpy, Window window, Visual* visual, GlyphC
 }
 
 WindowSurface::~WindowSurface() {
-  if (dead_) return;
+  // Also on a lost connection: Xlib drops the requests of a display that had an I/O error,
+  // and freeing here releases the client-side memory of the GC.
   if (picture_ != 0) XRenderFreePicture(dpy_, picture_);
   XFreeGC(dpy_, gc_);
 }
