@@ -88,6 +88,27 @@ TEST_F(Frames, MaximiseAndRestoreResizeTheClient) {
   EXPECT_EQ(Count(WM_SIZE), 2u);
 }
 
+TEST_F(Frames, MaximiseAndRestoreByTheUserReachTheClientAsSize) {
+  WinSetWindowPos(frame, NULLHANDLE, 0, 0, 450, 200, SWP_SIZE);
+  const auto id = s.host.Windows().back();
+  g_seen.clear();
+  s.host.Then("maximise", [id](auto& h) { h.UserSetState(id, pm::host::ShowState::Maximized); })
+      .Then("look", [&](auto& h) {
+        RECTL r;
+        WinQueryWindowRect(client, &r);
+        const auto* w = h.Find(id);
+        EXPECT_EQ(r.xRight, 1024 - w->insets.left - w->insets.right);
+        EXPECT_EQ(Count(WM_SIZE), 1u);
+        EXPECT_TRUE(WinQueryWindowULong(frame, QWL_STYLE) & WS_MAXIMIZED);
+        h.UserSetState(id, pm::host::ShowState::Normal);
+      });
+  Pump();
+  EXPECT_EQ(Count(WM_SIZE), 2u);
+  RECTL r;
+  WinQueryWindowRect(frame, &r);
+  EXPECT_EQ(r.xRight, 450);
+}
+
 TEST_F(Frames, PaintReachesTheRasterOverTheWholeClient) {
   WinSetWindowPos(frame, NULLHANDLE, 0, 0, 450, 200, SWP_SIZE);
   Pump();
@@ -116,6 +137,17 @@ TEST_F(Frames, CloseRequestSavesThenClosesTheMainClient) {
   for (const auto& m : g_seen)
     if (m.msg == WM_SAVEAPPLICATION || m.msg == WM_CLOSE) order.push_back(m.msg);
   EXPECT_EQ(order, (std::vector<ULONG>{WM_SAVEAPPLICATION, WM_CLOSE}));
+}
+
+TEST(Watchdog, AScenarioThatNeverEndsIsStoppedNotHung) {
+  EXPECT_DEATH(
+      {
+        test::PmSession s;
+        s.host.SetWatchdog(50);
+        QMSG q;
+        for (;;) WinGetMsg(s.hab, &q, NULLHANDLE, 0, 0);  // ignores WM_QUIT
+      },
+      "watchdog");
 }
 
 }  // namespace

@@ -129,9 +129,14 @@ void HeadlessHost::RequestQuit(QuitReason why) {
 void HeadlessHost::UserSetState(WindowId w, ShowState state) {
   HostWindow* hw = Get(w);
   if (!hw) return;
-  hw->state = state;
   Rect outer = hw->outer;
-  if (state == ShowState::Maximized) outer = {0, 0, screen_.cx, screen_.cy};
+  if (state == ShowState::Maximized) {
+    if (hw->state == ShowState::Normal) hw->restore = hw->outer;
+    outer = {0, 0, screen_.cx, screen_.cy};
+  } else if (state == ShowState::Normal && hw->state == ShowState::Maximized) {
+    outer = hw->restore;
+  }
+  hw->state = state;
   hw->outer = outer;
   ResizeContent(*hw);
   const Insets in = hw->insets;

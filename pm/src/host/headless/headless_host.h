@@ -24,6 +24,7 @@ struct HostWindow {
   std::string title;
   std::string className;
   Rect outer;
+  Rect restore;  // where the user's restore puts it back
   Insets insets;
   bool visible = false;
   bool enabled = true;
