@@ -42,9 +42,13 @@ bool X11Host::Init(std::string& error) {
   screen_ = {DisplayWidth(dpy, conn_.screen()), DisplayHeight(dpy, conn_.screen())};
   Bool supported = False;
   XkbSetDetectableAutoRepeat(dpy, True, &supported);
-  capsIndicator_ = XInternAtom(dpy, "Caps Lock", False);
-  numIndicator_ = XInternAtom(dpy, "Num Lock", False);
-  scrollIndicator_ = XInternAtom(dpy, "Scroll Lock", False);
+  for (auto [name, index] :
+       {std::pair{"Caps Lock", &capsIndicator_}, std::pair{"Num Lock", &numIndicator_},
+        std::pair{"Scroll Lock", &scrollIndicator_}}) {
+    int ndx = -1;
+    if (XkbGetNamedIndicator(dpy, XInternAtom(dpy, name, False), &ndx, nullptr, nullptr, nullptr))
+      *index = ndx;
+  }
   // Root: other top-level windows appearing or restacking (the cover stays on top), and the
   // root's own size.
   XSelectInput(dpy, conn_.root(), SubstructureNotifyMask | StructureNotifyMask);
@@ -140,6 +144,8 @@ Point X11Host::PointerPos() {
   XQueryPointer(conn_.dpy(), conn_.root(), &root, &child, &rx, &ry, &wx, &wy, &mask);
   if (!Alive()) return lastPointer_;
   lastPointer_ = {rx, screen_.cy - 1 - ry};
+  lastMask_ = mask;
+  maskFresh_ = true;
   return lastPointer_;
 }
 
@@ -150,14 +156,9 @@ void X11Host::KeyTable(std::span<uint8_t, 256> table) {
   char keys[32] = {};
   // A round trip: every raw event sent before it is in our queue afterwards.
   XQueryKeymap(dpy, keys);
-  Window root = 0;
-  Window child = 0;
-  int rx = 0;
-  int ry = 0;
-  int wx = 0;
-  int wy = 0;
-  unsigned mask = 0;
-  XQueryPointer(dpy, conn_.root(), &root, &child, &rx, &ry, &wx, &wy, &mask);
+  if (!maskFresh_) PointerPos();
+  maskFresh_ = false;  // one pointer query serves one key-table read
+  const unsigned mask = lastMask_;
   CollectRaw();
   if (!Alive()) return;
 
@@ -176,11 +177,12 @@ void X11Host::KeyTable(std::span<uint8_t, 256> table) {
   latchedKeys_.reset();
   latchedButtons_.reset();
 
-  const std::pair<Atom, int> toggles[] = {
+  unsigned lit = 0;
+  if (XkbGetIndicatorState(dpy, XkbUseCoreKbd, &lit) != Success) return;
+  const std::pair<int, int> toggles[] = {
       {capsIndicator_, VK_CAPSLOCK}, {numIndicator_, VK_NUMLOCK}, {scrollIndicator_, VK_SCRLLOCK}};
-  for (auto [atom, vk] : toggles) {
-    Bool on = False;
-    if (XkbGetNamedIndicator(dpy, atom, nullptr, &on, nullptr, nullptr) && on) table[vk] |= 0x01;
+  for (auto [ndx, vk] : toggles) {
+    if (ndx >= 0 && ndx < 32 && (lit >> ndx & 1)) table[vk] |= 0x01;
   }
 }
 

@@ -123,11 +123,17 @@ class X11Host final : public Host {
   WindowId nextId_ = 1;
   Size screen_;
   Point lastPointer_;
+  // The button mask of the last pointer query, good for the next key-table read before any
+  // event is taken: the tick asks for the pointer and then the key table, one query serves both.
+  unsigned lastMask_ = 0;
+  bool maskFresh_ = false;
   std::array<uint8_t, 256> keyIndex_{};  // keycode -> key table index
   std::bitset<256> latchedKeys_;
   std::bitset<32> latchedButtons_;
   std::bitset<256> keysDown_;  // for telling auto-repeat from a new press
-  Atom capsIndicator_ = 0, numIndicator_ = 0, scrollIndicator_ = 0;
+  // Indicator numbers of Caps, Num and Scroll Lock (-1 when the keyboard has none), so one
+  // XkbGetIndicatorState answers for all three.
+  int capsIndicator_ = -1, numIndicator_ = -1, scrollIndicator_ = -1;
   bool abandoned_ = false;
   NullSurface nullSurface_;
 };

@@ -42,11 +42,13 @@ class CountingSink final : public HostEvents {
 }  // namespace
 
 void X11Host::Poll(HostEvents& sink) {
+  maskFresh_ = false;
   Deliver(sink);
   TryGrabs(NowMs());
 }
 
 void X11Host::Wait(std::optional<uint32_t> deadlineMs, HostEvents& sink) {
+  maskFresh_ = false;
   CountingSink counting(sink);
   for (;;) {
     Deliver(counting);
