@@ -68,6 +68,9 @@ struct LoadCase {
   ULONG minimize;
 };
 
+// Cases print as their label, so test names stay short and the same from build to build.
+void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
+
 class SettingsLoad : public ::testing::TestWithParam<LoadCase> {};
 
 TEST_P(SettingsLoad, StoredEntriesBecomeSettings) {
@@ -109,6 +112,8 @@ struct SaveCase {
   ULONG minimize;
   Stored want;
 };
+
+void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.name; }
 
 class SettingsSave : public ::testing::TestWithParam<SaveCase> {};
 

@@ -47,6 +47,8 @@ struct Way {
   void (*end)(HeadlessHost&);
 };
 
+void PrintTo(const Way& w, std::ostream* os) { *os << w.name; }
+
 class WaysOut : public ::testing::TestWithParam<Way> {};
 
 TEST_P(WaysOut, SaveTheSettingsStopTheTimerFirstAndExitZero) {
