@@ -2,8 +2,10 @@
 #include "e2e_fixture.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xutil.h>
 #include <signal.h>
 
+#include <fstream>
 #include <thread>
 
 namespace e2e {
@@ -74,6 +76,46 @@ TEST_F(MainWindowOnX, ClosingThroughTheWindowManagerSavesAndExitsZero) {
   EXPECT_NE(ini.find("\"Minimize On Load\" = \"FALSE\""), std::string::npos) << ini;
   EXPECT_NE(ini.find("\"Activation Corner\" = <DD 00 00 00>"), std::string::npos) << ini;
   EXPECT_NE(ini.find("\"Time To Wait\" = \"\\x05\""), std::string::npos) << ini;
+}
+
+TEST_F(MainWindowOnX, MinimizeOnLoadStartsAsAnIcon) {
+  {
+    std::ofstream ini(dir + "/Noctra.INI");
+    ini << "[\"Tarvo's Noctra!\"]\n\"Minimize On Load\" = \"TRUE\"\n";
+  }
+  StartApp();
+  const Window w = MainWindow();
+  const Atom wmState = XInternAtom(dpy, "WM_STATE", False);
+  auto iconic = [&] {
+    Atom type;
+    int format;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool yes = false;
+    if (XGetWindowProperty(dpy, w, wmState, 0, 2, False, wmState, &type, &format, &n, &after,
+                           &data) == Success &&
+        data && n >= 1)
+      yes = reinterpret_cast<const long*>(data)[0] == IconicState;
+    if (data) XFree(data);
+    return yes;
+  };
+  EXPECT_TRUE(WaitFor(iconic, 3s)) << "the main window is not iconified";
+  // Restored by the user (a taskbar activates it), it stays restored.
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w;
+  e.xclient.message_type = XInternAtom(dpy, "_NET_ACTIVE_WINDOW", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = 2;
+  XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask,
+             &e);
+  XFlush(dpy);
+  EXPECT_TRUE(WaitFor([&] { return !iconic(); }, 3s)) << "the restore did not take";
+  std::this_thread::sleep_for(500ms);
+  EXPECT_FALSE(iconic()) << "iconified again after the user restored it";
+  kill(app, SIGTERM);
+  EXPECT_EQ(WaitExit(5s), 0);
+  EXPECT_NE(Profile().find("\"Minimize On Load\" = \"TRUE\""), std::string::npos) << Profile();
 }
 
 TEST_F(MainWindowOnX, SigtermSavesAndExitsZero) {

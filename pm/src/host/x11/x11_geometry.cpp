@@ -51,6 +51,7 @@ void X11Host::ReadState(HostWindow& hw) {
   bool iconic = icccm.empty() ? has(a.netWmStateHidden) : icccm[0] == IconicState;
   if (iconic) {
     hw.state = ShowState::Minimized;
+    hw.minimizeRequested = false;  // done; a restore by the user must not iconify it again
   } else if (has(a.netWmStateMaxVert) && has(a.netWmStateMaxHorz)) {
     hw.state = ShowState::Maximized;
   } else {

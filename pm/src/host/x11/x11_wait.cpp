@@ -144,7 +144,13 @@ void X11Host::Dispatch(XEvent& ev, HostEvents& sink) {
     }
     case MapNotify:
       hw.mapped = true;
-      if (hw.kind == WindowKind::Frame) ReadState(hw);
+      if (hw.kind == WindowKind::Frame) {
+        ReadState(hw);
+        // Minimised while its map request was still with the window manager, which may have
+        // managed it before it saw the iconic start state: iconify it now.
+        if (hw.minimizeRequested && hw.state != ShowState::Minimized)
+          XIconifyWindow(dpy, hw.xid, conn_.screen());
+      }
       Report(id, hw, sink);
       break;
     case UnmapNotify:
