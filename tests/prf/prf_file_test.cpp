@@ -2,6 +2,8 @@
 // saves that leave the old file intact, and two processes writing the same file at once.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -77,17 +79,22 @@ TEST(PrfFile, OtherApplicationsAndUnknownLinesAreKeptInPlace) {
   EXPECT_EQ(err, path + ":4: unreadable line; the line is kept as it is\n");
 }
 
-TEST(PrfFile, EachOpenReportsAgain) {
+TEST(PrfFile, AnUnreadableLineIsReportedOnceHoweverOftenItIsOpened) {
   TempDir dir;
   const std::string path = dir / "p.ini";
   WriteFile(path, "[\"a\"]\n\"k\" = \"1\"\n\"k\" = \"2\"\n");
-  for (int i = 0; i < 2; ++i) {
+  for (int i = 0; i < 3; ++i) {
     ::testing::internal::CaptureStderr();
     const HINI hini = PrfOpenProfile(NULLHANDLE, path.c_str());
     EXPECT_EQ(Text(hini, "a", "k"), "1");
+    PrfWriteProfileString(hini, "a", "other", "x");  // a save re-reads the file
     PrfCloseProfile(hini);
     const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find(path + ":3: "), std::string::npos) << err;
+    if (i == 0) {
+      EXPECT_NE(err.find(path + ":3: "), std::string::npos) << err;
+    } else {
+      EXPECT_EQ(err, "") << "told again at open " << i + 1;
+    }
   }
 }
 
@@ -170,10 +177,47 @@ TEST_F(PrfFailedSave, LockCannotBeTaken) {
 }
 
 TEST_F(PrfFailedSave, ReadOnlyDirectory) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
   fs::permissions(dir_.path(), fs::perms::owner_read | fs::perms::owner_exec);
-  EXPECT_FALSE(PrfWriteProfileString(hini_, kApp, "Time To Wait", "\x0A"));
+  if (::geteuid() != 0) {
+    EXPECT_FALSE(PrfWriteProfileString(hini_, kApp, "Time To Wait", "\x0A"));
+  } else {
+    // Root writes into read-only directories: save as an ordinary user in a child process.
+    constexpr uid_t kNobody = 65534;
+    ASSERT_EQ(::chown(dir_.path().c_str(), kNobody, kNobody), 0);
+    for (const auto& entry : fs::directory_iterator(dir_.path()))
+      ASSERT_EQ(::lchown(entry.path().c_str(), kNobody, kNobody), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+      if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) _exit(2);
+      _exit(PrfWriteProfileString(hini_, kApp, "Time To Wait", "\x0A") ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save into a read-only directory did not fail";
+  }
   fs::permissions(dir_.path(), fs::perms::owner_all);
+  ExpectOldFileOnly();
+}
+
+TEST_F(PrfFailedSave, AnotherProgramHoldingTheLockMakesTheSaveFailNotHang) {
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t holder = fork();
+  if (holder == 0) {
+    const int fd = ::open((path_ + ".lock").c_str(), O_RDONLY | O_CREAT, 0666);
+    if (fd < 0 || ::flock(fd, LOCK_EX) != 0) _exit(1);
+    if (::write(ready[1], "x", 1) != 1) _exit(1);
+    ::pause();  // holds the lock until killed
+    _exit(0);
+  }
+  char c;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  EXPECT_FALSE(PrfWriteProfileString(hini_, kApp, "Time To Wait", "\x0A"));
+  ::kill(holder, SIGKILL);
+  ::waitpid(holder, nullptr, 0);
+  ::close(ready[0]);
+  ::close(ready[1]);
   ExpectOldFileOnly();
 }
 

@@ -25,18 +25,24 @@ namespace {
 struct OpenProfile {
   std::string path;
   Document doc;
-  std::set<std::pair<size_t, std::string>> reported;  // (line, bytes) already on stderr
 };
+
+// (file, line text) already told on stderr: the program opens its profile for every load and
+// save, and a bad line is worth one message, not one per save, wherever edits move it.
+std::set<std::pair<std::string, std::string>>& Reported() {
+  static std::set<std::pair<std::string, std::string>> told;
+  return told;
+}
 
 HandleTable<OpenProfile>& Profiles() {
   static HandleTable<OpenProfile> table;
   return table;
 }
 
-// Each unreadable line is told once per open, however often a write re-reads the file.
+// Each unreadable line is told once, however often the file is opened or re-read.
 void Report(OpenProfile& profile, const std::vector<BadLine>& bad) {
   for (const BadLine& line : bad) {
-    if (!profile.reported.emplace(line.line, line.raw).second) continue;
+    if (!Reported().emplace(profile.path, line.raw).second) continue;
     std::fprintf(stderr, "%s:%zu: %s; the line is kept as it is\n", profile.path.c_str(), line.line,
                  line.reason.c_str());
   }

@@ -114,14 +114,17 @@ ProfileLock::ProfileLock(const std::string& path) {
   const std::string name = path + ".lock";
   fd_ = OpenRetrying(name.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd_ < 0) return;
-  int rc;
-  do {
-    rc = ::flock(fd_, LOCK_EX);
-  } while (rc != 0 && errno == EINTR);
-  if (rc != 0) {
-    ::close(fd_);
-    fd_ = -1;
+  // The program has one thread: never block on another process's lock. Retry for a while,
+  // then give up, and the write fails as any failed write does.
+  constexpr int kTries = 100;
+  constexpr useconds_t kPauseUs = 10000;  // 100 x 10 ms: about a second
+  for (int i = 0; i < kTries; ++i) {
+    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return;
+    if (errno != EWOULDBLOCK && errno != EINTR) break;
+    ::usleep(kPauseUs);
   }
+  ::close(fd_);
+  fd_ = -1;
 }
 
 ProfileLock::~ProfileLock() {
