@@ -7,7 +7,7 @@
 VOID LoadSettings(HWND hwnd) {
   HINI hini = PrfOpenProfile(hab, PROFILE_NAME);
 
-  CHAR szMinimize[MINIMIZE_READ_LIMIT];
+  CHAR szMinimize[MINIMIZE_READ_LIMIT] = "";  // stays empty if the profile cannot be read
   PrfQueryProfileString(hini, APP_NAME, KEY_MINIMIZE_ON_LOAD, "FALSE", szMinimize,
                         MINIMIZE_READ_LIMIT);
   if (std::memcmp(szMinimize, "TRUE", 5) == 0) {

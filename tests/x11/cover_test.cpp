@@ -153,7 +153,22 @@ TEST_F(CoverTest, GrabIsRetriedWhileAnotherClientHoldsIt) {
 }
 
 TEST_F(CoverTest, GivesUpQuietlyWhenTheGrabStaysTaken) {
-  ASSERT_NO_FATAL_FAILURE(Start(false));
+  ASSERT_NO_FATAL_FAILURE(Start(true));
+  // A managed window has the focus, as on a desktop.
+  WindowSpec fs;
+  fs.outer = {100, 100, 300, 200};
+  fs.title = "other";
+  fs.className = "other";
+  fs.decor.titleBar = true;
+  const WindowId frame = host->CreateWindow(fs);
+  host->Show(frame, true);
+  host->Activate(frame);
+  ASSERT_TRUE(PumpUntil([&] {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(probe, &focus, &revert);
+    return focus == Xid(frame);
+  }));
   ASSERT_EQ(XGrabKeyboard(probe, DefaultRootWindow(probe), False, GrabModeAsync, GrabModeAsync,
                           CurrentTime),
             GrabSuccess);
@@ -166,10 +181,21 @@ TEST_F(CoverTest, GivesUpQuietlyWhenTheGrabStaysTaken) {
   XSync(probe, False);
   Pump(200);
   EXPECT_FALSE(KeyboardTaken());  // no retries after about a second
-  // Waiting without a deadline is possible again: no retry timer keeps it awake.
-  uint32_t t0 = host->NowMs();
-  host->Wait(t0 + 300, rec);
-  EXPECT_GE(host->NowMs() - t0, 290u);
+  // No retry timer keeps the wait awake any more: over 300 ms it wakes only for the few
+  // events the ungrab itself causes, not every 50 ms.
+  const uint32_t t0 = host->NowMs();
+  int wakes = 0;
+  while (host->NowMs() - t0 < 300) {
+    host->Wait(t0 + 300, rec);
+    ++wakes;
+  }
+  EXPECT_LE(wakes, 3);
+  // Keys still reach it: it has the input focus.
+  server->Xdotool({"key", "space"});
+  EXPECT_TRUE(PumpUntil([&] {
+    const Event* k = rec.Last(Event::Key);
+    return k && k->w == w;
+  }));
 }
 
 }  // namespace

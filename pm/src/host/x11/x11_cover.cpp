@@ -38,6 +38,9 @@ void X11Host::Activate(WindowId w) {
   Display* dpy = conn_.dpy();
   XRaiseWindow(dpy, hw->xid);
   if (hw->kind == WindowKind::Cover) {
+    // The focus first, so keys reach it even when another client keeps the keyboard grab from
+    // us; the grabs then make sure nothing else gets them.
+    if (hw->shown) XSetInputFocus(dpy, hw->xid, RevertToPointerRoot, CurrentTime);
     hw->wantGrab = true;
     hw->grabUntil = NowMs() + kGrabRetryMs;
     TryGrabs(NowMs());
