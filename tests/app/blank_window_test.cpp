@@ -101,7 +101,7 @@ TEST_P(KeyAtBlankWindow, EndsEveryBlankingAndLaterCharsDoNoHarm) {
 
 INSTANTIATE_TEST_SUITE_P(Waits, KeyAtBlankWindow, ::testing::Values(5, 0));
 
-TEST(BlankWindow, NoWindowToBeHadLeavesBlankedUntilAMove) {
+TEST(BlankWindow, NoWindowToBeHadLeavesBlankedUntilAMoveOrAKey) {
   test::AppRun app;
   app.host.PlacePointer({0, 0});
   app.host.Then("no more windows", [](HeadlessHost& h) { h.refuseWindows = true; })
@@ -115,10 +115,26 @@ TEST(BlankWindow, NoWindowToBeHadLeavesBlankedUntilAMove) {
               app.Take();
             })
       .Pass(1000)
-      .Then("a move ends it", [&](HeadlessHost& h) {
-        EXPECT_EQ(app.Take(), (R{WM_TIMER, UM_STOP_BLANKING}));
+      .Then("a move ends it",
+            [&](HeadlessHost& h) {
+              EXPECT_EQ(app.Take(), (R{WM_TIMER, UM_STOP_BLANKING}));
+              EXPECT_EQ(IdleState.blanked, 0u);
+              h.PlacePointer({0, 0});
+            })
+      .Pass(1000)
+      .Then("blanked again, still without a window",
+            [&](HeadlessHost& h) {
+              EXPECT_EQ(app.Take(), (R{WM_TIMER, UM_START_BLANKING}));
+              EXPECT_EQ(IdleState.blanked, 1u);
+              h.SetKeyState(0x41, 0x80);
+            })
+      .Pass(1000)
+      .Then("a held key ends it", [&](HeadlessHost& h) {
+        EXPECT_EQ(app.Take(), (R{WM_TIMER, UM_RESET_IDLE, UM_STOP_BLANKING}));
         EXPECT_EQ(IdleState.blanked, 0u);
+        h.SetKeyState(0x41, 0);
         h.refuseWindows = false;
+        h.PlacePointer({300, 300});
       });
   EXPECT_EQ(app.Run(), 0);
 }

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "core/context.h"
 #include "support/app_run.h"
@@ -35,8 +37,8 @@ TEST(Shell, MainWindowAt450By200WhereTheShellPutItPaleGreyInside) {
     int grey = 0;
     for (int y = 0; y < c.cy(); ++y)
       for (int x = 0; x < c.cx(); ++x) grey += c.At(x, y) == 0xFFCCCCCCu;
-    // Everything below the menu bar is the pale grey client.
-    EXPECT_GE(grey, (c.cx() * (c.cy() - 30)));
+    // There is no menu bar yet: the whole client is pale grey.
+    EXPECT_EQ(grey, c.cx() * c.cy());
     if (const char* dir = std::getenv("NOCTRA_SHOTS")) h.SavePng(std::string(dir) + "/main.png");
   });
   EXPECT_EQ(app.Run(), 0);
@@ -51,23 +53,61 @@ void PrintTo(const Way& w, std::ostream* os) { *os << w.name; }
 
 class WaysOut : public ::testing::TestWithParam<Way> {};
 
+std::string ProfileText(const std::filesystem::path& dir) {
+  std::ifstream f(dir / "Noctra.INI");
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
 TEST_P(WaysOut, SaveTheSettingsStopTheTimerFirstAndExitZero) {
   test::AppRun app;
   bool timerRanAtFrameEnd = true;
+  bool queueGoneAtFrameEnd = true;
   WindowId main = 0;
   app.host.onDestroy = [&](WindowId id) {
     if (id != main) return;
     timerRanAtFrameEnd = false;
     for (const auto& t : pm::core::Ctx()->timers) timerRanAtFrameEnd |= t.used;
+    queueGoneAtFrameEnd = pm::core::Ctx()->hmq == NULLHANDLE;
   };
   app.host.Then("find", [&](HeadlessHost& h) { main = MainWindow(h); })
       .Pass(1500)
-      .Then("end", [&](HeadlessHost& h) { GetParam().end(h); });
+      .Then("change, then end", [&](HeadlessHost& h) {
+        // Values no default has, so only a save can have put them in the file.
+        Settings.waitMinutes = 17;
+        Settings.activationCorner = ID_CORNER_UPPER_RIGHT;
+        Settings.minimizeOnLoad = 1;
+        GetParam().end(h);
+      });
   EXPECT_EQ(app.Run(), 0);
   EXPECT_NE(main, 0u);
-  EXPECT_FALSE(timerRanAtFrameEnd);
-  EXPECT_TRUE(std::filesystem::exists(app.dir / "Noctra.INI"));
+  EXPECT_FALSE(timerRanAtFrameEnd) << "the timer still ran when the frame went";
+  EXPECT_FALSE(queueGoneAtFrameEnd) << "the queue went before the frame";
+  const std::string ini = ProfileText(app.dir);
+  EXPECT_NE(ini.find("\"Minimize On Load\" = \"TRUE\""), std::string::npos) << ini;
+  EXPECT_NE(ini.find("\"Activation Corner\" = <DF 00 00 00>"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("\"Time To Wait\" = \"\\x11\""), std::string::npos) << ini;
   EXPECT_EQ(app.host.StepsLeft(), 0u);
+}
+
+TEST(Shell, DestroyNeitherSavesNorQuits) {
+  test::AppRun app;
+  std::string before;
+  app.host
+      .Then("destroy message",
+            [&](HeadlessHost&) {
+              before = ProfileText(app.dir);
+              Settings.waitMinutes = 33;
+              WinSendMsg(WinWindowFromID(hwndMainFrame, FID_CLIENT), WM_DESTROY, nullptr, nullptr);
+            })
+      .Pass(1500)
+      .Then("still running, nothing written", [&](HeadlessHost&) {
+        EXPECT_EQ(ProfileText(app.dir), before);
+        Settings.waitMinutes = 5;
+      });
+  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(app.host.StepsLeft(), 0u) << "the loop ended early";
 }
 
 INSTANTIATE_TEST_SUITE_P(
