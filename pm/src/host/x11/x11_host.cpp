@@ -49,6 +49,13 @@ bool X11Host::Init(std::string& error) {
     if (XkbGetNamedIndicator(dpy, XInternAtom(dpy, name, False), &ndx, nullptr, nullptr, nullptr))
       *index = ndx;
   }
+  int xkbOpcode = 0, xkbError = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+  if (XkbQueryExtension(dpy, &xkbOpcode, &xkbEvent_, &xkbError, &major, &minor)) {
+    XkbSelectEvents(dpy, XkbUseCoreKbd, XkbIndicatorStateNotifyMask, XkbIndicatorStateNotifyMask);
+    XkbGetIndicatorState(dpy, XkbUseCoreKbd, &indicators_);
+  } else {
+    xkbEvent_ = -1;
+  }
   // Root: other top-level windows appearing or restacking (the cover stays on top), and the
   // root's own size.
   XSelectInput(dpy, conn_.root(), SubstructureNotifyMask | StructureNotifyMask);
@@ -106,7 +113,28 @@ Bool IsRawPress(Display*, XEvent* ev, XPointer opcode) {
          (c.evtype == XI_RawKeyPress || c.evtype == XI_RawButtonPress);
 }
 
+Bool IsXkbEvent(Display*, XEvent* ev, XPointer base) {
+  return ev->type == *reinterpret_cast<int*>(base);
+}
+
 }  // namespace
+
+bool X11Host::TakeIndicatorEvent(const XEvent& ev) {
+  if (xkbEvent_ < 0 || ev.type != xkbEvent_) return false;
+  const auto& xkb = reinterpret_cast<const XkbEvent&>(ev);
+  if (xkb.any.xkb_type == XkbIndicatorStateNotify) indicators_ = xkb.indicators.state;
+  return true;
+}
+
+// The indicator changes that came with the last round trip, before the table is built.
+void X11Host::CollectIndicators() {
+  if (xkbEvent_ < 0) return;
+  XEvent ev;
+  while (Alive() &&
+         XCheckIfEvent(conn_.dpy(), &ev, IsXkbEvent, reinterpret_cast<XPointer>(&xkbEvent_))) {
+    TakeIndicatorEvent(ev);
+  }
+}
 
 // Takes the raw presses out of the queue without disturbing the other events, which wait for
 // the next Wait or Poll.
@@ -177,8 +205,8 @@ void X11Host::KeyTable(std::span<uint8_t, 256> table) {
   latchedKeys_.reset();
   latchedButtons_.reset();
 
-  unsigned lit = 0;
-  if (XkbGetIndicatorState(dpy, XkbUseCoreKbd, &lit) != Success) return;
+  CollectIndicators();
+  const unsigned lit = indicators_;
   const std::pair<int, int> toggles[] = {
       {capsIndicator_, VK_CAPSLOCK}, {numIndicator_, VK_NUMLOCK}, {scrollIndicator_, VK_SCRLLOCK}};
   for (auto [ndx, vk] : toggles) {

@@ -131,9 +131,14 @@ class X11Host final : public Host {
   std::bitset<256> latchedKeys_;
   std::bitset<32> latchedButtons_;
   std::bitset<256> keysDown_;  // for telling auto-repeat from a new press
-  // Indicator numbers of Caps, Num and Scroll Lock (-1 when the keyboard has none), so one
-  // XkbGetIndicatorState answers for all three.
+  // Indicator numbers of Caps, Num and Scroll Lock (-1 when the keyboard has none), and the
+  // lit indicators, kept from the keyboard extension's notifications rather than asked for at
+  // every key-table read.
   int capsIndicator_ = -1, numIndicator_ = -1, scrollIndicator_ = -1;
+  int xkbEvent_ = -1;
+  unsigned indicators_ = 0;
+  void CollectIndicators();
+  bool TakeIndicatorEvent(const XEvent& ev);
   bool abandoned_ = false;
   NullSurface nullSurface_;
 };

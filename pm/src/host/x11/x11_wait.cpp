@@ -97,6 +97,7 @@ void X11Host::Dispatch(XEvent& ev, HostEvents& sink) {
     if (ev.xcookie.extension == conn_.xiOpcode()) LatchRaw(ev);
     return;
   }
+  if (TakeIndicatorEvent(ev)) return;
   if (ev.type == MappingNotify) {
     XRefreshKeyboardMapping(&ev.xmapping);
     RebuildKeyIndex();
