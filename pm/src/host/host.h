@@ -103,12 +103,12 @@ enum class ShowState : uint8_t { Normal, Minimized, Maximized };
 
 struct WindowSpec {
   WindowKind kind = WindowKind::Frame;
-  Rect outer;                // requested outer rectangle, decorations included
+  Rect outer;                  // requested outer rectangle, decorations included
   bool shellPosition = false;  // let the host choose the position
   std::string_view title;
   std::string_view className;  // WM_CLASS and the like
   Decor decor;
-  WindowId transientFor = 0;   // dialogs and message boxes: their owner's host window
+  WindowId transientFor = 0;  // dialogs and message boxes: their owner's host window
 };
 
 // Keyboard event as the core sees it: a PM virtual key (0 when none), the character it
@@ -133,8 +133,7 @@ class HostEvents {
   // Part of a window's content needs painting (content coordinates).
   virtual void Exposed(WindowId w, const Rect& area) = 0;
   // The window's outer rectangle, decoration insets or show state changed.
-  virtual void Configured(WindowId w, const Rect& outer, const Insets& insets,
-                         ShowState state) = 0;
+  virtual void Configured(WindowId w, const Rect& outer, const Insets& insets, ShowState state) = 0;
   virtual void Key(WindowId w, const KeyEvent& key) = 0;
   // Pointer position in the window's content coordinates.
   virtual void PointerMoved(WindowId w, Point at) = 0;
