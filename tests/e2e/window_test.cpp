@@ -5,6 +5,8 @@
 #include <X11/Xutil.h>
 #include <signal.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -132,6 +134,34 @@ TEST_F(MainWindowOnX, LosingTheDisplaySavesAndExitsWithoutACrash) {
   server->KillServer();
   EXPECT_EQ(WaitExit(5s), 0);
   EXPECT_NE(Profile().find("Time To Wait"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace e2e
+
+namespace e2e {
+namespace {
+
+// Without a display the program says so in one line and ends with 1; no window, no profile.
+TEST(NoDisplay, OneLineAndExitStatusOne) {
+  for (const char* display : {static_cast<const char*>(nullptr), ":987"}) {
+    char tmpl[] = "/tmp/noctra-nodisplay-XXXXXX";
+    const std::string dir = mkdtemp(tmpl);
+    const std::string cmd = std::string("cd ") + dir + " && " +
+                            (display ? std::string("DISPLAY=") + display : "env -u DISPLAY") +
+                            " " NOCTRA_BIN " 2>err.txt; echo $? > rc.txt";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::ifstream rc(dir + "/rc.txt"), err(dir + "/err.txt");
+    int status = -1;
+    rc >> status;
+    std::string line, more;
+    std::getline(err, line);
+    EXPECT_EQ(status, 1);
+    EXPECT_FALSE(std::getline(err, more)) << "more than one line: " << more;
+    EXPECT_EQ(line, display ? "noctra: cannot open display :987" : "noctra: DISPLAY is not set");
+    EXPECT_FALSE(std::filesystem::exists(dir + "/Noctra.INI"));
+    std::filesystem::remove_all(dir);
+  }
 }
 
 }  // namespace
