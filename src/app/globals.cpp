@@ -1,6 +1,5 @@
 // The process-wide state: one instance each, zero, null or the built-in defaults at start.
 #include "noctra.h"
-#include "../settings/settings.h"
 
 SETTINGS Settings = {5, ID_CORNER_LOWER_LEFT, 0};
 IDLESTATE IdleState;
@@ -11,5 +10,3 @@ HWND hwndControl;
 HWND hwndMenu;
 HWND hwndSlider;
 HPOINTER hptrBlank;
-
-CHAR szWaitText[2];

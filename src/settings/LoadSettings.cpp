@@ -18,8 +18,7 @@ VOID LoadSettings(HWND hwnd) {
   ULONG cb = sizeof(Settings.activationCorner);
   PrfQueryProfileData(hini, APP_NAME, KEY_ACTIVATION_CORNER, &Settings.activationCorner, &cb);
 
-  szWaitText[0] = (CHAR)(Settings.waitMinutes & 0xFF);
-  szWaitText[1] = '\0';
+  PutWaitText();
   PrfQueryProfileString(hini, APP_NAME, KEY_TIME_TO_WAIT, szWaitText, szWaitText, WAIT_READ_LIMIT);
   Settings.waitMinutes = (LONG)(signed char)szWaitText[0];
 

@@ -7,8 +7,7 @@ VOID SaveSettings(VOID) {
                         Settings.minimizeOnLoad ? "TRUE" : "FALSE");
   PrfWriteProfileData(hini, APP_NAME, KEY_ACTIVATION_CORNER, &Settings.activationCorner,
                       sizeof(Settings.activationCorner));
-  szWaitText[0] = (CHAR)(Settings.waitMinutes & 0xFF);
-  szWaitText[1] = '\0';
+  PutWaitText();
   PrfWriteProfileString(hini, APP_NAME, KEY_TIME_TO_WAIT, szWaitText);
   PrfCloseProfile(hini);
 }

@@ -13,6 +13,8 @@
 
 // The wait text: one character whose code is the minute count, then NUL.
 extern CHAR szWaitText[2];
+// Puts the low 8 bits of Settings.waitMinutes into the wait text.
+VOID PutWaitText(VOID);
 
 VOID LoadSettings(HWND hwnd);
 VOID SaveSettings(VOID);

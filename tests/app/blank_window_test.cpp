@@ -22,14 +22,20 @@ WindowId CoverWindow(HeadlessHost& h) {
 TEST(BlankWindow, CornerBlanksTheWholeDesktopBlackWithAnInvisiblePointer) {
   test::AppRun app;
   app.host.PlacePointer({500, 400});
-  app.host.Then("corner",
-                [](auto& h) {
-                  h.PlacePointer({0, 0});
-                })
+  uint64_t reads = 0;
+  app.host
+      .Then("corner",
+            [&](auto& h) {
+              h.PlacePointer({0, 0});
+              reads = h.pointerReads();
+            })
       .Pass(1000)
       .Then(
           "blank",
-          [](HeadlessHost& h) {
+          [&](HeadlessHost& h) {
+            // The tick's sample, then one look at what lies under the pointer once the window
+            // stands, not one for each step of making it.
+            EXPECT_EQ(h.pointerReads() - reads, 2u);
             ASSERT_EQ(IdleState.blanked, 1u);
             ASSERT_NE(IdleState.hwndBlankFrame, NULLHANDLE);
             const WindowId id = CoverWindow(h);

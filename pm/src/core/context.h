@@ -79,6 +79,7 @@ class Context final : public host::HostEvents {
   HWND focus = NULLHANDLE;
   HWND mainClient = NULLHANDLE;  // client of the first frame with a task-list entry
   HWND capture = NULLHANDLE;     // pointer input goes here while set
+  bool pointerRecheck = false;   // windows changed under the pointer since it was last told
 
   // The last button press, to tell a double click.
   struct LastPress {

@@ -19,6 +19,8 @@ host::Rect ShellRect(Context& c) {
   return {32 + step, d.cy - 32 - step - cy, cx, cy};
 }
 
+}  // namespace
+
 HWND ChildWithId(Context& c, const Window& w, ULONG id) {
   for (HWND h : w.children) {
     Window* child = c.windows.Get(h);
@@ -26,8 +28,6 @@ HWND ChildWithId(Context& c, const Window& w, ULONG id) {
   }
   return NULLHANDLE;
 }
-
-}  // namespace
 
 HWND ClientOf(Context& c, const Window& frame) { return ChildWithId(c, frame, FID_CLIENT); }
 
@@ -132,7 +132,7 @@ HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, P
     c->activeFrame = frame;
     const HWND client = ClientOf(*c, *f);
     SetFocusTo(*c, client ? client : frame);
-    SynthesizePointerMove(*c);
+    RecheckPointer(*c);
   }
   return frame;
 }

@@ -58,6 +58,25 @@ bool IsEnabledTree(Context& c, const Window& w) {
   return cur != nullptr;
 }
 
+void PlaceInZOrder(std::vector<HWND>& siblings, HWND hwnd, HWND behind) {
+  auto it = siblings.end();
+  if (behind == HWND_BOTTOM) {
+    it = siblings.begin();
+  } else if (behind != HWND_TOP && behind != NULLHANDLE) {
+    auto found = std::find(siblings.begin(), siblings.end(), behind);
+    if (found != siblings.end()) it = found;
+  }
+  siblings.insert(it, hwnd);
+}
+
+void SetFrameState(Window& frame, FrameState state, const host::Rect& normal) {
+  if (frame.state == FrameState::Normal && state != FrameState::Normal) frame.restoreRect = normal;
+  frame.state = state;
+  frame.style &= ~(WS_MINIMIZED | WS_MAXIMIZED);
+  if (state == FrameState::Minimized) frame.style |= WS_MINIMIZED;
+  if (state == FrameState::Maximized) frame.style |= WS_MAXIMIZED;
+}
+
 void InvalidateTree(Context& c, Window& w, const host::Rect& area) {
   const host::Rect r = Intersect(area, Bounds(w));
   if (r.Empty() || !(w.style & WS_VISIBLE)) return;

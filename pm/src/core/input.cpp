@@ -121,6 +121,8 @@ void QueueButton(Context& c, host::WindowId hw, int button, bool down, host::Poi
   QueueTo(c, *target, msg, MPFROM2SHORT(local.x, local.y), nullptr);
 }
 
+void RecheckPointer(Context& c) { c.pointerRecheck = true; }
+
 void SynthesizePointerMove(Context& c) {
   const host::Point p = c.host.PointerPos();
   // The topmost showing top-level window under the pointer.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "core/context.h"
 
@@ -38,6 +39,9 @@ void QueueKey(Context& c, host::WindowId w, const host::KeyEvent& key);
 void QueuePointer(Context& c, host::WindowId w, host::Point at);
 void QueueButton(Context& c, host::WindowId w, int button, bool down, host::Point at);
 // After windows appear, move or vanish under the pointer: let the window now under it know.
+// RecheckPointer only marks it; the queue does it once, before it next hands out input, so a
+// burst of window changes costs one pointer query.
+void RecheckPointer(Context& c);
 void SynthesizePointerMove(Context& c);
 
 // Windows.
@@ -46,6 +50,11 @@ void LayoutFrame(Context& c, Window& frame);
 void ApplyRect(Context& c, Window& w, const host::Rect& r, bool tellHost);
 void SetFocusTo(Context& c, HWND hwnd);
 HWND ClientOf(Context& c, const Window& frame);
+HWND ChildWithId(Context& c, const Window& w, ULONG id);
+// Puts `hwnd` into a sibling list: at the top, the bottom, or just below `behind`.
+void PlaceInZOrder(std::vector<HWND>& siblings, HWND hwnd, HWND behind);
+// A frame's new show state with its style bits; leaving Normal keeps `normal` for the restore.
+void SetFrameState(Window& frame, FrameState state, const host::Rect& normal);
 host::Decor DecorFromFlags(ULONG fcf);
 
 // Timers.

@@ -307,7 +307,7 @@ ULONG WinMessageBox(HWND, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG i
     WinShowWindow(box, TRUE);
     WinSetActiveWindow(HWND_DESKTOP, box);
     if (const HWND def = DefaultButton(*c, box)) WinSetFocus(HWND_DESKTOP, def);
-    SynthesizePointerMove(*c);
+    RecheckPointer(*c);
     result = RunModal(*c, box, MBID_ERROR);
     WinDestroyWindow(box);
   }

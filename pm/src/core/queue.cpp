@@ -51,13 +51,7 @@ void WorkOffHostReports(Context& c) {
                                                                      : FrameState::Normal;
     const bool insetsChanged = !(top->insets == p.insets);
     top->insets = p.insets;
-    if (state != top->state) {
-      if (top->state == FrameState::Normal) top->restoreRect = top->rect;
-      top->state = state;
-      top->style &= ~(WS_MINIMIZED | WS_MAXIMIZED);
-      if (state == FrameState::Minimized) top->style |= WS_MINIMIZED;
-      if (state == FrameState::Maximized) top->style |= WS_MAXIMIZED;
-    }
+    if (state != top->state) SetFrameState(*top, state, top->rect);
     if (!(top->rect == p.outer) || insetsChanged) ApplyRect(c, *top, p.outer, false);
     if (state != FrameState::Minimized) InvalidateTree(c, *top, Bounds(*top));
   }
@@ -123,6 +117,10 @@ void GetNext(Context& c, QMSG& out) {
     c.host.Poll(c);
     WorkOffHostReports(c);
     if (TakePosted(c, out)) return;
+    if (c.pointerRecheck) {
+      c.pointerRecheck = false;
+      SynthesizePointerMove(c);
+    }
     if (TakeInput(c, out)) return;
     if (Window* w = FindInvalid(c, c.desktop)) {
       out = Make(c, w->self, WM_PAINT, nullptr, nullptr);

@@ -11,23 +11,6 @@
 namespace pm::core {
 namespace {
 
-void InsertChild(Context& c, Window& parent, HWND child, HWND behind) {
-  auto& kids = parent.children;
-  if (behind == HWND_BOTTOM) {
-    kids.insert(kids.begin(), child);
-    return;
-  }
-  if (behind != HWND_TOP && behind != NULLHANDLE) {
-    auto it = std::find(kids.begin(), kids.end(), behind);
-    if (it != kids.end()) {
-      kids.insert(it, child);  // just below the given sibling
-      return;
-    }
-  }
-  (void)c;
-  kids.push_back(child);
-}
-
 bool IsFrameClass(const WindowClass* cls) { return cls && cls->index == 0x0001; }
 
 }  // namespace
@@ -81,7 +64,7 @@ void DestroyTree(Context& c, Window& w) {
   if (me->icon) WinDestroyPointer(me->icon);
   const bool topLevel = me->parent == HWND_DESKTOP;
   c.windows.Remove(self);
-  if (topLevel) SynthesizePointerMove(c);
+  if (topLevel) RecheckPointer(c);
 }
 
 }  // namespace pm::core
@@ -121,7 +104,7 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
   const HWND hwnd = c->windows.Add(std::move(win));
   if (!hwnd) return NULLHANDLE;
   w->self = hwnd;
-  InsertChild(*c, *parent, hwnd, hwndInsertBehind);
+  PlaceInZOrder(parent->children, hwnd, hwndInsertBehind);
 
   if (hwndParent == HWND_DESKTOP) {
     host::WindowSpec spec;

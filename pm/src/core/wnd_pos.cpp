@@ -55,14 +55,7 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
     if (Window* parent = c->Find(w->parent)) {
       auto& kids = parent->children;
       kids.erase(std::remove(kids.begin(), kids.end(), hwnd), kids.end());
-      auto it = kids.end();
-      if (hwndInsertBehind == HWND_BOTTOM) {
-        it = kids.begin();
-      } else if (hwndInsertBehind != HWND_TOP) {
-        auto found = std::find(kids.begin(), kids.end(), hwndInsertBehind);
-        if (found != kids.end()) it = found;
-      }
-      kids.insert(it, hwnd);
+      PlaceInZOrder(kids, hwnd, hwndInsertBehind);
       if (!top) InvalidateTree(*c, *w, Bounds(*w));
     }
   }
@@ -78,21 +71,16 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
   }
 
   if (w->isFrame && (fl & (SWP_MINIMIZE | SWP_MAXIMIZE | SWP_RESTORE))) {
-    const FrameState was = w->state;
-    if (was == FrameState::Normal) w->restoreRect = r;
-    w->style &= ~(WS_MINIMIZED | WS_MAXIMIZED);
     if (fl & SWP_MINIMIZE) {
-      w->state = FrameState::Minimized;
-      w->style |= WS_MINIMIZED;
+      SetFrameState(*w, FrameState::Minimized, r);
       if (top) c->host.SetShowState(w->hostWindow, host::ShowState::Minimized);
     } else if (fl & SWP_MAXIMIZE) {
-      w->state = FrameState::Maximized;
-      w->style |= WS_MAXIMIZED;
+      SetFrameState(*w, FrameState::Maximized, r);
       r = c->Find(w->parent)->rect;
       r.x = r.y = 0;
       if (top) c->host.SetShowState(w->hostWindow, host::ShowState::Maximized);
     } else {
-      w->state = FrameState::Normal;
+      SetFrameState(*w, FrameState::Normal, r);
       r = w->restoreRect;
       if (top) c->host.SetShowState(w->hostWindow, host::ShowState::Normal);
     }
@@ -110,7 +98,7 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
   if (fl & SWP_SHOW) WinShowWindow(hwnd, TRUE);
   if (fl & SWP_HIDE) WinShowWindow(hwnd, FALSE);
   if (fl & SWP_ACTIVATE) WinSetActiveWindow(HWND_DESKTOP, hwnd);
-  if (top) SynthesizePointerMove(*c);
+  if (top) RecheckPointer(*c);
   return TRUE;
 }
 

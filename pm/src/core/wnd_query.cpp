@@ -43,12 +43,7 @@ HWND WinWindowFromID(HWND hwndParent, ULONG id) {
   Context* c = Ctx();
   if (!c) return NULLHANDLE;
   Window* parent = c->Find(hwndParent);
-  if (!parent) return NULLHANDLE;
-  for (HWND h : parent->children) {
-    Window* child = c->windows.Get(h);
-    if (child && child->id == id) return h;
-  }
-  return NULLHANDLE;
+  return parent ? ChildWithId(*c, *parent, id) : NULLHANDLE;
 }
 
 USHORT WinQueryWindowUShort(HWND hwnd, LONG index) {

@@ -162,7 +162,6 @@ Point HeadlessHost::PointerPos() {
 }
 
 void HeadlessHost::KeyTable(std::span<uint8_t, 256> table) {
-  ++keyReads_;
   std::copy(keys_.begin(), keys_.end(), table.begin());
 }
 
@@ -177,7 +176,6 @@ void HeadlessHost::Deliver(HostEvents& sink) {
 void HeadlessHost::Poll(HostEvents& sink) { Deliver(sink); }
 
 void HeadlessHost::Wait(std::optional<uint32_t> deadline, HostEvents& sink) {
-  ++waits_;
   if (!events_.empty()) {
     Deliver(sink);
     return;
@@ -230,7 +228,6 @@ WindowId HeadlessHost::CreateWindow(const WindowSpec& spec) {
   windows_.emplace(id, std::move(w));
   stacking_.push_back(id);
   Raise(id);
-  calls_.push_back("create " + std::to_string(id));
   return id;
 }
 
@@ -240,7 +237,6 @@ void HeadlessHost::DestroyWindow(WindowId w) {
   windows_.erase(w);
   stacking_.erase(std::remove(stacking_.begin(), stacking_.end(), w), stacking_.end());
   if (active_ == w) active_ = 0;
-  calls_.push_back("destroy " + std::to_string(w));
 }
 
 Insets HeadlessHost::DecorInsets(WindowId w) {
@@ -259,9 +255,6 @@ void HeadlessHost::SetOuterRect(WindowId w, const Rect& outer) {
   if (!hw) return;
   hw->outer = outer;
   ResizeContent(*hw);
-  calls_.push_back("rect " + std::to_string(w) + " " + std::to_string(outer.x) + "," +
-                   std::to_string(outer.y) + " " + std::to_string(outer.cx) + "x" +
-                   std::to_string(outer.cy));
 }
 
 void HeadlessHost::SetShowState(WindowId w, ShowState state) {
@@ -272,15 +265,12 @@ void HeadlessHost::SetShowState(WindowId w, ShowState state) {
     hw->outer = {0, 0, screen_.cx, screen_.cy};
     ResizeContent(*hw);
   }
-  static constexpr const char* kNames[] = {"normal", "minimized", "maximized"};
-  calls_.push_back("state " + std::to_string(w) + " " + kNames[static_cast<int>(state)]);
 }
 
 void HeadlessHost::Show(WindowId w, bool visible) {
   HostWindow* hw = Get(w);
   if (!hw) return;
   hw->visible = visible;
-  calls_.push_back((visible ? "show " : "hide ") + std::to_string(w));
 }
 
 void HeadlessHost::SetTitle(WindowId w, std::string_view title) {
@@ -301,7 +291,6 @@ void HeadlessHost::Activate(WindowId w) {
   active_ = w;
   ++hw->activations;
   Raise(w);
-  calls_.push_back("activate " + std::to_string(w));
 }
 
 void HeadlessHost::SetEnabled(WindowId w, bool enabled) {

@@ -84,11 +84,8 @@ class HeadlessHost final : public Host {
   const HostWindow* Find(WindowId w) const;
   std::vector<WindowId> Windows() const;  // alive, bottom to top
   WindowId Active() const { return active_; }
-  const std::vector<std::string>& Calls() const { return calls_; }
   Raster Screenshot() const;
   bool SavePng(const std::string& path) const;
-  uint64_t waits() const { return waits_; }
-  uint64_t keyTableReads() const { return keyReads_; }
   uint64_t pointerReads() const { return pointerReads_; }
 
   // Host.
@@ -137,12 +134,9 @@ class HeadlessHost final : public Host {
   std::deque<std::function<void(HostEvents&)>> events_;
   std::deque<Step> steps_;
   std::vector<std::unique_ptr<RasterSurface>> surfaces_;
-  std::vector<std::string> calls_;
   bool endSent_ = false;
   uint32_t watchdog_ = 100000;
   uint64_t waitsAfterEnd_ = 0;
-  uint64_t waits_ = 0;
-  uint64_t keyReads_ = 0;
   uint64_t pointerReads_ = 0;
 };
 
