@@ -18,7 +18,7 @@ struct IDLESTATE {
   ULONG idleAccumMs;      // idle time gathered since the last restart
   ULONG lastActivityMs;   // clock reading up to which idle time has been gathered
   POINTL lastPointerPos;  // pointer at the previous tick
-  RECTL desktopRect;      // the desktop, captured at the control window's WM_CREATE
+  RECTL desktopRect;      // the desktop, read at WM_CREATE and again at every tick
   HWND hwndBlankFrame;    // the blank window's frame while it exists
 };
 

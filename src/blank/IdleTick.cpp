@@ -1,9 +1,12 @@
-// One tick of the idle monitor (WM_TIMER): sample, decide, post, keep the pointer.
+// One tick of the idle monitor (WM_TIMER): sample the desktop, pointer and keys, decide, post,
+// keep the pointer.
 #include "idle.h"
 
 static ULONG TickClock(void) { return WinGetCurrentTime(hab); }
 
 VOID IdleTick(HWND hwnd) {
+  // The desktop as it is now: a monitor may have come or gone since the last tick.
+  WinQueryWindowRect(HWND_DESKTOP, &IdleState.desktopRect);
   POINTL ptl;
   WinQueryPointerPos(HWND_DESKTOP, &ptl);
 

@@ -45,6 +45,9 @@ void Recorder::CloseRequested(WindowId w) { events.push_back({.kind = Event::Clo
 void Recorder::QuitRequested(QuitReason why) {
   events.push_back({.kind = Event::Quit, .why = why});
 }
+void Recorder::ScreenChanged(Size size) {
+  events.push_back({.kind = Event::Screen, .rect = {0, 0, size.cx, size.cy}});
+}
 
 void HostTest::Start(bool windowManager) {
   std::string error;

@@ -21,7 +21,7 @@ namespace x11test {
 using namespace pm::host;
 
 struct Event {
-  enum Kind { Exposed, Configured, Key, Moved, Button, Activated, Close, Quit } kind;
+  enum Kind { Exposed, Configured, Key, Moved, Button, Activated, Close, Quit, Screen } kind;
   WindowId w = 0;
   Rect rect{};
   Insets insets{};
@@ -46,6 +46,7 @@ class Recorder : public HostEvents {
   void Activated(WindowId w, bool active) override;
   void CloseRequested(WindowId w) override;
   void QuitRequested(QuitReason why) override;
+  void ScreenChanged(Size size) override;
 };
 
 class HostTest : public ::testing::Test {

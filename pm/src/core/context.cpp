@@ -121,4 +121,10 @@ void Context::QuitRequested(host::QuitReason why) {
   if (!quitRequest) quitRequest = why;
 }
 
+// The desktop window is the screen: whoever asks for its rectangle from now on gets the new one.
+void Context::ScreenChanged(host::Size size) {
+  desktop.rect = {0, 0, size.cx, size.cy};
+  pointerRecheck = true;
+}
+
 }  // namespace pm::core

@@ -124,6 +124,7 @@ class Context final : public host::HostEvents {
   void Activated(host::WindowId w, bool active) override;
   void CloseRequested(host::WindowId w) override;
   void QuitRequested(host::QuitReason why) override;
+  void ScreenChanged(host::Size size) override;
 };
 
 Context* Ctx();

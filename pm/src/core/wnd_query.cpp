@@ -50,8 +50,7 @@ BOOL WinQueryWindowRect(HWND hwnd, PRECTL prclDest) {
   Context* c = Ctx();
   if (!c || !prclDest) return FALSE;
   if (hwnd == HWND_DESKTOP) {
-    const pm::host::Size s = c->host.ScreenSize();
-    *prclDest = {0, 0, s.cx, s.cy};
+    *prclDest = {0, 0, c->desktop.rect.cx, c->desktop.rect.cy};
     return TRUE;
   }
   Window* w = c->windows.Get(hwnd);

@@ -143,6 +143,8 @@ class HostEvents {
   virtual void CloseRequested(WindowId w) = 0;
   // The program is asked to end: a signal, the end of the session, or the display went away.
   virtual void QuitRequested(QuitReason why) = 0;
+  // The screen changed size (a monitor came or went, the resolution changed); `size` is new.
+  virtual void ScreenChanged(Size size) = 0;
 };
 
 class Host {
@@ -151,6 +153,7 @@ class Host {
 
   // Milliseconds since some start, wrapping after 2^32.
   virtual uint32_t NowMs() = 0;
+  // The screen's size as last known; changes arrive as HostEvents::ScreenChanged.
   virtual Size ScreenSize() = 0;
   virtual Point PointerPos() = 0;
   // 256 entries indexed by PM virtual key or character: 0x80 held, 0x01 toggled.

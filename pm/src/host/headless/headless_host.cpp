@@ -143,6 +143,21 @@ void HeadlessHost::UserSetState(WindowId w, ShowState state) {
   events_.push_back([w, outer, in, state](HostEvents& s) { s.Configured(w, outer, in, state); });
 }
 
+void HeadlessHost::SetScreenSize(Size size) {
+  screen_ = size;
+  events_.push_back([size](HostEvents& s) { s.ScreenChanged(size); });
+  for (auto& [id, hw] : windows_) {
+    if (hw.spec.kind != WindowKind::Cover && hw.state != ShowState::Maximized) continue;
+    hw.outer = {0, 0, size.cx, size.cy};
+    ResizeContent(hw);
+    const WindowId w = id;
+    const Rect outer = hw.outer;
+    const Insets in = hw.insets;
+    const ShowState state = hw.state;
+    events_.push_back([w, outer, in, state](HostEvents& s) { s.Configured(w, outer, in, state); });
+  }
+}
+
 HeadlessHost& HeadlessHost::Then(std::string label, Action action) {
   steps_.push_back({std::move(label), std::move(action)});
   return *this;

@@ -65,6 +65,9 @@ class HeadlessHost final : public Host {
   void RequestQuit(QuitReason why);
   // The user (window manager) minimises, maximises or restores a window.
   void UserSetState(WindowId w, ShowState state);
+  // The screen changes size (a monitor plugged in): maximised windows and covers follow it, and
+  // the program hears of the new size.
+  void SetScreenSize(Size size);
 
   // The scenario.
   using Action = std::function<void(HeadlessHost&)>;

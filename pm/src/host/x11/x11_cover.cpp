@@ -26,9 +26,14 @@ void X11Host::CreateCover(HostWindow& hw) {
   attrs.background_pixel = BlackPixel(dpy, conn_.screen());
   attrs.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
                      ButtonReleaseMask | PointerMotionMask | StructureNotifyMask | FocusChangeMask;
+  conn_.BeginCheck();
   hw.xid =
       XCreateWindow(dpy, conn_.root(), 0, 0, screen_.cx, screen_.cy, 0, CopyFromParent, InputOutput,
                     CopyFromParent, CWOverrideRedirect | CWBackPixel | CWEventMask, &attrs);
+  if (!conn_.EndCheck()) {
+    hw.xid = 0;
+    return;
+  }
   SetCardinal(dpy, hw.xid, conn_.atoms().netWmBypassCompositor, 1);
 }
 
@@ -48,7 +53,7 @@ void X11Host::Activate(WindowId w) {
     SendToRoot(dpy, conn_.root(), hw->xid, conn_.atoms().netActiveWindow, {1L, CurrentTime, 0L});
     if (hw->mapped) XSetInputFocus(dpy, hw->xid, RevertToParent, CurrentTime);
   }
-  XFlush(dpy);
+  conn_.Flush();
 }
 
 // Another client (a menu, another locker) may hold a grab for a moment; retry from the wait
@@ -109,7 +114,7 @@ void X11Host::SetCursor(WindowId w, const Image& image, Point hotSpot) {
   if (hw->pointerGrabbed) XChangeActivePointerGrab(dpy, kGrabPointerEvents, cursor, CurrentTime);
   if (hw->cursor != 0) XFreeCursor(dpy, hw->cursor);
   hw->cursor = cursor;
-  XFlush(dpy);
+  conn_.Flush();
 }
 
 Surface* X11Host::BeginPaint(WindowId w) {
@@ -125,7 +130,7 @@ Surface* X11Host::BeginPaint(WindowId w) {
 }
 
 void X11Host::EndPaint(WindowId w) {
-  if (Find(w) != nullptr && Alive()) XFlush(conn_.dpy());
+  if (Find(w) != nullptr) conn_.Flush();
 }
 
 }  // namespace pm::host::x11

@@ -1,38 +1,71 @@
 // Opening the display, interning atoms, and keeping Xlib from ever ending the process.
 #include "host/x11/x11_display.h"
 
+#include <X11/Xlib-xcb.h>
 #include <X11/Xproto.h>
-#include <X11/extensions/XInput2.h>
+// Xlibint.h for _XSend: Xlib's own write of its buffer, without the read that XFlush adds.
+#include <X11/Xlibint.h>
+#undef min
+#undef max
 
 #include <cstdio>
 #include <cstdlib>
 
+#include "host/x11/x11_xinput.h"
+
 namespace pm::host::x11 {
 namespace {
 
-// Asynchronous errors that are part of normal life: a window destroyed by someone else before
-// our request reached it, focus on a window the server no longer finds viewable, a grab or an
-// event selection that another client holds.
-bool Harmless(const XErrorEvent& e) {
-  switch (e.error_code) {
-    case BadWindow:
-    case BadDrawable:
-    case BadAccess:
-      return true;
-    case BadMatch:
-      return e.request_code == X_SetInputFocus;
-    default:
+// The (request, error) pairs that are part of normal life; any other error is a fault of ours
+// or of the server and is told, once for each kind.
+struct ExpectedPair {
+  unsigned char request;
+  unsigned char error;
+};
+constexpr ExpectedPair kExpected[] = {
+    // Focus on a window that is not viewable: a frame the window manager has not mapped yet, or
+    // has iconified or moved to another desktop while our request was on its way.
+    {X_SetInputFocus, BadMatch},
+};
+
+// Kinds of error already told: request, minor request and error code.
+struct Told {
+  unsigned char request, minor, error;
+};
+constexpr size_t kMaxTold = 32;
+Told g_told[kMaxTold];
+size_t g_toldCount = 0;
+
+bool FirstOfItsKind(const XErrorEvent& e) {
+  for (size_t i = 0; i < g_toldCount; ++i) {
+    const Told& t = g_told[i];
+    if (t.request == e.request_code && t.minor == e.minor_code && t.error == e.error_code) {
       return false;
+    }
   }
+  if (g_toldCount == kMaxTold) return false;  // a flood of kinds: enough has been said
+  g_told[g_toldCount++] = {e.request_code, e.minor_code, e.error_code};
+  return true;
 }
 
+// The requests under a Connection::BeginCheck: their errors are the checker's.
+struct Check {
+  Display* dpy = nullptr;
+  unsigned long first = 0;
+  bool failed = false;
+};
+Check g_check;
+
 int OnXError(Display* dpy, XErrorEvent* e) {
-  if (!Harmless(*e)) {
-    char text[160] = {};
-    XGetErrorText(dpy, e->error_code, text, sizeof text);
-    std::fprintf(stderr, "noctra: X error: %s (request %d.%d)\n", text, e->request_code,
-                 e->minor_code);
+  if (g_check.dpy == dpy && e->serial >= g_check.first) {
+    g_check.failed = true;
+    return 0;
   }
+  if (ExpectedError(e->request_code, e->error_code) || !FirstOfItsKind(*e)) return 0;
+  char text[160] = {};
+  XGetErrorText(dpy, e->error_code, text, sizeof text);
+  std::fprintf(stderr, "noctra: X error: %s (request %d.%d)\n", text, e->request_code,
+               e->minor_code);
   return 0;
 }
 
@@ -41,6 +74,13 @@ int OnXError(Display* dpy, XErrorEvent* e) {
 int OnIoError(Display*) { return 0; }
 
 }  // namespace
+
+bool ExpectedError(unsigned char request, unsigned char error) {
+  for (const ExpectedPair& p : kExpected) {
+    if (p.request == request && p.error == error) return true;
+  }
+  return false;
+}
 
 bool Connection::Open(std::string& error) {
   const char* name = std::getenv("DISPLAY");
@@ -56,6 +96,7 @@ bool Connection::Open(std::string& error) {
     return false;
   }
   XSetIOErrorExitHandler(dpy_, &Connection::OnIoErrorExit, this);
+  xcb_ = XGetXCBConnection(dpy_);
   screen_ = DefaultScreen(dpy_);
   root_ = RootWindow(dpy_, screen_);
 
@@ -113,21 +154,32 @@ bool Connection::Open(std::string& error) {
   };
   for (int i = 0; i < kCount; ++i) *fields[i] = list[i];
 
-  int event = 0;
-  int err = 0;
-  if (XQueryExtension(dpy_, "XInputExtension", &xiOpcode_, &event, &err)) {
-    int major = 2;
-    int minor = 2;
-    if (XIQueryVersion(dpy_, &major, &minor) != Success || major < 2) xiOpcode_ = -1;
-  } else {
-    xiOpcode_ = -1;
-  }
+  xiOpcode_ = SelectRawPresses(dpy_, xcb_, root_);
   return true;
 }
 
 Connection::~Connection() {
-  // After an IO error the connection is only freed: XCloseDisplay would talk to a dead peer.
-  if (dpy_ != nullptr && !lost_) XCloseDisplay(dpy_);
+  // After an IO error Xlib sends nothing more: closing then only frees.
+  if (dpy_ != nullptr) XCloseDisplay(dpy_);
+}
+
+void Connection::Flush() {
+  if (!Alive()) return;
+  _XSend(dpy_, nullptr, 0);
+  if (Alive() && xcb_flush(xcb_) <= 0) lost_ = true;
+}
+
+void Connection::CheckBroken() {
+  if (Alive() && xcb_connection_has_error(xcb_)) lost_ = true;
+}
+
+void Connection::BeginCheck() { g_check = {dpy_, NextRequest(dpy_), false}; }
+
+bool Connection::EndCheck() {
+  XSync(dpy_, False);
+  const bool failed = g_check.failed;
+  g_check = {};
+  return !failed && Alive();
 }
 
 bool Connection::TakeLost() {

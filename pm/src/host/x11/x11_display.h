@@ -1,9 +1,14 @@
 // The X connection and what hangs off it process-wide: error handlers, interned atoms, the
 // "display is gone" flag. Every other file of the X11 host asks `Alive()` before an Xlib call,
 // so nothing touches a connection after its IO error.
+//
+// Reading discipline: nothing here or elsewhere in the host reads the socket unless `poll` said
+// it is readable or a reply is awaited. Xlib's XFlush and XPending read as well (and mostly find
+// nothing); `Flush` writes only, and the wait takes what Xlib has already queued.
 #pragma once
 
 #include <X11/Xlib.h>
+#include <xcb/xcb.h>
 
 #include <string>
 
@@ -17,6 +22,9 @@ struct Atoms {
   Atom netWmWindowTypeNormal, netWmWindowTypeDialog, motifWmHints;
 };
 
+// Whether an X error is one the host expects in normal life and leaves unsaid.
+bool ExpectedError(unsigned char request, unsigned char error);
+
 class Connection {
  public:
   // Opens DISPLAY; on failure returns false with a one-line reason.
@@ -27,18 +35,32 @@ class Connection {
   Connection& operator=(const Connection&) = delete;
 
   Display* dpy() const { return dpy_; }
+  // The same connection as XCB sees it, for requests that are sent together.
+  xcb_connection_t* xcb() const { return xcb_; }
   bool Alive() const { return dpy_ != nullptr && !lost_; }
   // True once, the first time it is asked after the connection was lost.
   bool TakeLost();
+  // The connection cannot be waited on any more (its poll failed): treated as lost.
+  void MarkLost() { lost_ = true; }
+  // Sends what is buffered without reading anything.
+  void Flush();
+  // After a request through XCB came back without an answer: a broken connection is lost.
+  void CheckBroken();
   const Atoms& atoms() const { return atoms_; }
   Window root() const { return root_; }
   int screen() const { return screen_; }
   int xiOpcode() const { return xiOpcode_; }
 
+  // Errors of the requests made between BeginCheck and EndCheck are caught rather than told;
+  // EndCheck waits until the server has carried them out and says whether all succeeded.
+  void BeginCheck();
+  bool EndCheck();
+
  private:
   static void OnIoErrorExit(Display* dpy, void* self);
 
   Display* dpy_ = nullptr;
+  xcb_connection_t* xcb_ = nullptr;
   bool lost_ = false;
   bool lostReported_ = false;
   Atoms atoms_{};

@@ -32,7 +32,7 @@ void X11Host::SetOuterRect(WindowId w, const Rect& outer) {
   } else {
     XResizeWindow(dpy, hw->xid, want.cx, want.cy);
   }
-  XFlush(dpy);
+  conn_.Flush();
 }
 
 void X11Host::ReadFrameExtents(HostWindow& hw) {

@@ -1,17 +1,19 @@
 // Connect, the clock, the screen, the pointer and the key table of the X11 host.
 //
-// The key table joins what is held now (XQueryKeymap, the pointer button mask) with what was
-// pressed since the previous read (XInput2 raw key and button presses on the root, latched as
-// they arrive): a once-a-second reader would otherwise miss short taps and every wheel turn.
+// The key table joins what is held now (the keymap and the pointer button mask, asked for
+// together with the pointer in one round trip) with what was pressed since the previous read
+// (raw key and button presses of the input extension on the root, latched as they arrive): a
+// once-a-second reader would otherwise miss short taps and every wheel turn.
 #include "host/x11/x11_host.h"
 
 #include <X11/XKBlib.h>
-#include <X11/extensions/XInput2.h>
 
+#include <cstdlib>
 #include <ctime>
 
 #include "host/x11/x11_keys.h"
 #include "host/x11/x11_native.h"
+#include "host/x11/x11_xinput.h"
 #include "pm/pmwin.h"
 
 namespace pm::host {
@@ -59,9 +61,9 @@ bool X11Host::Init(std::string& error) {
   // Root: other top-level windows appearing or restacking (the cover stays on top), and the
   // root's own size.
   XSelectInput(dpy, conn_.root(), SubstructureNotifyMask | StructureNotifyMask);
-  SelectRawInput();
   RebuildKeyIndex();
-  XFlush(dpy);
+  deferred_.reserve(64);
+  conn_.Flush();
   return true;
 }
 
@@ -72,15 +74,6 @@ X11Host::~X11Host() {
   }
   while (!windows_.empty()) DestroyWindow(windows_.begin()->first);
   glyphs_.reset();
-}
-
-void X11Host::SelectRawInput() {
-  if (conn_.xiOpcode() < 0) return;
-  unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
-  XISetMask(bits, XI_RawKeyPress);
-  XISetMask(bits, XI_RawButtonPress);
-  XIEventMask mask = {XIAllMasterDevices, static_cast<int>(sizeof bits), bits};
-  XISelectEvents(conn_.dpy(), conn_.root(), &mask, 1);
 }
 
 void X11Host::RebuildKeyIndex() {
@@ -94,31 +87,6 @@ void X11Host::RebuildKeyIndex() {
   }
 }
 
-void X11Host::LatchRaw(XEvent& ev) {
-  if (!XGetEventData(conn_.dpy(), &ev.xcookie)) return;
-  const auto* raw = static_cast<const XIRawEvent*>(ev.xcookie.data);
-  if (ev.xcookie.evtype == XI_RawKeyPress) {
-    if (raw->detail >= 0 && raw->detail < 256) latchedKeys_.set(raw->detail);
-  } else if (ev.xcookie.evtype == XI_RawButtonPress) {
-    if (raw->detail >= 0 && raw->detail < 32) latchedButtons_.set(raw->detail);
-  }
-  XFreeEventData(conn_.dpy(), &ev.xcookie);
-}
-
-namespace {
-
-Bool IsRawPress(Display*, XEvent* ev, XPointer opcode) {
-  const auto& c = ev->xcookie;
-  return c.type == GenericEvent && c.extension == *reinterpret_cast<int*>(opcode) &&
-         (c.evtype == XI_RawKeyPress || c.evtype == XI_RawButtonPress);
-}
-
-Bool IsXkbEvent(Display*, XEvent* ev, XPointer base) {
-  return ev->type == *reinterpret_cast<int*>(base);
-}
-
-}  // namespace
-
 bool X11Host::TakeIndicatorEvent(const XEvent& ev) {
   if (xkbEvent_ < 0 || ev.type != xkbEvent_) return false;
   const auto& xkb = reinterpret_cast<const XkbEvent&>(ev);
@@ -126,25 +94,21 @@ bool X11Host::TakeIndicatorEvent(const XEvent& ev) {
   return true;
 }
 
-// The indicator changes that came with the last round trip, before the table is built.
-void X11Host::CollectIndicators() {
-  if (xkbEvent_ < 0) return;
-  XEvent ev;
-  while (Alive() &&
-         XCheckIfEvent(conn_.dpy(), &ev, IsXkbEvent, reinterpret_cast<XPointer>(&xkbEvent_))) {
-    TakeIndicatorEvent(ev);
-  }
-}
-
-// Takes the raw presses out of the queue without disturbing the other events, which wait for
-// the next Wait or Poll.
-void X11Host::CollectRaw() {
-  int opcode = conn_.xiOpcode();
-  if (opcode < 0) return;
-  XEvent ev;
-  while (Alive() &&
-         XCheckIfEvent(conn_.dpy(), &ev, IsRawPress, reinterpret_cast<XPointer>(&opcode))) {
-    LatchRaw(ev);
+void X11Host::CollectQueued() {
+  Display* dpy = conn_.dpy();
+  const int n = XEventsQueued(dpy, xcbQueued_ ? QueuedAfterReading : QueuedAlready);
+  xcbQueued_ = false;
+  for (int i = 0; i < n && Alive(); ++i) {
+    XEvent ev;
+    XNextEvent(dpy, &ev);
+    const RawPress raw = RawPressOf(ev, conn_.xiOpcode());
+    if (raw.kind == RawKind::Key) {
+      if (raw.detail < 256) latchedKeys_.set(raw.detail);
+    } else if (raw.kind == RawKind::Button) {
+      if (raw.detail < 32) latchedButtons_.set(raw.detail);
+    } else if (!TakeIndicatorEvent(ev)) {
+      deferred_.push_back(ev);
+    }
   }
 }
 
@@ -158,46 +122,55 @@ uint32_t X11Host::NowMs() {
 
 Size X11Host::ScreenSize() { return screen_; }
 
+void X11Host::Sample() {
+  xcb_connection_t* c = conn_.xcb();
+  const xcb_query_pointer_cookie_t pc =
+      xcb_query_pointer(c, static_cast<xcb_window_t>(conn_.root()));
+  const xcb_query_keymap_cookie_t kc = xcb_query_keymap(c);
+  xcb_generic_error_t* error = nullptr;
+  xcb_query_pointer_reply_t* p = xcb_query_pointer_reply(c, pc, &error);
+  std::free(error);
+  error = nullptr;
+  xcb_query_keymap_reply_t* k = xcb_query_keymap_reply(c, kc, &error);
+  std::free(error);
+  xcbQueued_ = true;
+  if (p != nullptr && k != nullptr) {
+    // Off our screen, root_x and root_y are still the pointer's position.
+    lastPointer_ = {p->root_x, screen_.cy - 1 - p->root_y};
+    lastMask_ = p->mask;
+    std::copy(std::begin(k->keys), std::end(k->keys), lastKeys_.begin());
+    sampleFresh_ = true;
+  } else {
+    conn_.CheckBroken();
+  }
+  std::free(p);
+  std::free(k);
+}
+
 Point X11Host::PointerPos() {
   // Without an answer keep the last position: a made-up (0, 0) would sit in a screen corner.
-  if (!Alive()) return lastPointer_;
-  Window root = 0;
-  Window child = 0;
-  int rx = 0;
-  int ry = 0;
-  int wx = 0;
-  int wy = 0;
-  unsigned mask = 0;
-  // False only says the pointer is on another screen; rx and ry are still its position.
-  XQueryPointer(conn_.dpy(), conn_.root(), &root, &child, &rx, &ry, &wx, &wy, &mask);
-  if (!Alive()) return lastPointer_;
-  lastPointer_ = {rx, screen_.cy - 1 - ry};
-  lastMask_ = mask;
-  maskFresh_ = true;
+  if (Alive()) Sample();
   return lastPointer_;
 }
 
 void X11Host::KeyTable(std::span<uint8_t, 256> table) {
   std::fill(table.begin(), table.end(), uint8_t{0});
   if (!Alive()) return;
-  Display* dpy = conn_.dpy();
-  char keys[32] = {};
-  // A round trip: every raw event sent before it is in our queue afterwards.
-  XQueryKeymap(dpy, keys);
-  if (!maskFresh_) PointerPos();
-  maskFresh_ = false;  // one pointer query serves one key-table read
-  const unsigned mask = lastMask_;
-  CollectRaw();
+  if (!sampleFresh_) Sample();
+  if (!sampleFresh_) return;
+  sampleFresh_ = false;  // one sample serves one key-table read
+  // Every raw press sent before the sample's replies is queued by now.
+  CollectQueued();
   if (!Alive()) return;
 
   for (int kc = 0; kc < 256; ++kc) {
-    bool held = (static_cast<unsigned char>(keys[kc / 8]) >> (kc % 8)) & 1;
+    bool held = (lastKeys_[kc / 8] >> (kc % 8)) & 1;
     if (held || latchedKeys_.test(kc)) table[keyIndex_[kc]] = 0x80;
   }
   static constexpr unsigned kButtonMasks[] = {Button1Mask, Button2Mask, Button3Mask, Button4Mask,
                                               Button5Mask};
   for (unsigned b = 1; b <= 5; ++b) {
-    if (mask & kButtonMasks[b - 1]) table[ButtonTableIndex(b)] = 0x80;
+    if (lastMask_ & kButtonMasks[b - 1]) table[ButtonTableIndex(b)] = 0x80;
   }
   for (unsigned b = 1; b < 32; ++b) {
     if (latchedButtons_.test(b)) table[ButtonTableIndex(b)] = 0x80;
@@ -205,7 +178,6 @@ void X11Host::KeyTable(std::span<uint8_t, 256> table) {
   latchedKeys_.reset();
   latchedButtons_.reset();
 
-  CollectIndicators();
   const unsigned lit = indicators_;
   const std::pair<int, int> toggles[] = {
       {capsIndicator_, VK_CAPSLOCK}, {numIndicator_, VK_NUMLOCK}, {scrollIndicator_, VK_SCRLLOCK}};

@@ -10,6 +10,7 @@
 #include <bitset>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "host/host.h"
 #include "host/x11/x11_display.h"
@@ -92,9 +93,12 @@ class X11Host final : public Host {
   WindowId FindByXid(Window xid) const;
   bool Alive() const { return conn_.Alive(); }
   void RebuildKeyIndex();
-  void SelectRawInput();
-  void LatchRaw(XEvent& ev);
-  void CollectRaw();
+  // The pointer and the keyboard's keys in one round trip: both requests go out together.
+  void Sample();
+  // Takes every event Xlib has queued (and those our own round trips left with XCB): raw
+  // presses are latched and indicator changes kept; the others wait in `deferred_` for the next
+  // Wait or Poll, in their order.
+  void CollectQueued();
 
   // x11_window.cpp
   void CreateFrame(HostWindow& hw, const WindowSpec& spec);
@@ -113,6 +117,7 @@ class X11Host final : public Host {
   // x11_wait.cpp
   void Deliver(HostEvents& sink);
   void Dispatch(XEvent& ev, HostEvents& sink);
+  void OnScreenSize(Size size, HostEvents& sink);
   void OnKey(WindowId id, XKeyEvent& ev, HostEvents& sink);
   void AbandonAll();
 
@@ -122,11 +127,16 @@ class X11Host final : public Host {
   std::map<WindowId, HostWindow> windows_;
   WindowId nextId_ = 1;
   Size screen_;
+  // The last sample: pointer, button mask and the keys held. It is good for the next key-table
+  // read before any event is taken: the tick asks for the pointer and then the key table.
   Point lastPointer_;
-  // The button mask of the last pointer query, good for the next key-table read before any
-  // event is taken: the tick asks for the pointer and then the key table, one query serves both.
   unsigned lastMask_ = 0;
-  bool maskFresh_ = false;
+  std::array<uint8_t, 32> lastKeys_{};
+  bool sampleFresh_ = false;
+  // Our own round trips go through XCB, which keeps the events that came before the replies
+  // in its queue; Xlib takes them with its next read.
+  bool xcbQueued_ = false;
+  std::vector<XEvent> deferred_;
   std::array<uint8_t, 256> keyIndex_{};  // keycode -> key table index
   std::bitset<256> latchedKeys_;
   std::bitset<32> latchedButtons_;
@@ -137,7 +147,6 @@ class X11Host final : public Host {
   int capsIndicator_ = -1, numIndicator_ = -1, scrollIndicator_ = -1;
   int xkbEvent_ = -1;
   unsigned indicators_ = 0;
-  void CollectIndicators();
   bool TakeIndicatorEvent(const XEvent& ev);
   bool abandoned_ = false;
   NullSurface nullSurface_;

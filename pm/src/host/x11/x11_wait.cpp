@@ -1,16 +1,18 @@
 // The one blocking call: X events and signals become HostEvents here and nowhere else.
 //
-// Wait: deliver what Xlib has queued (XPending first), else poll the X socket and the signal
-// pipe until the deadline, or until the next grab retry is due; EINTR just loops.
+// Wait: deliver what is queued already, else poll the X socket and the signal pipe until the
+// deadline, or until the next grab retry is due, and read only what poll says is there. EINTR
+// just loops; any other failure of poll loses the display, which ends the program in order.
+// Poll delivers what is queued and reads nothing.
 #include <X11/XKBlib.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/XInput2.h>
 #include <poll.h>
 
 #include <cerrno>
 
 #include "host/x11/x11_host.h"
 #include "host/x11/x11_keys.h"
+#include "host/x11/x11_xinput.h"
 
 namespace pm::host::x11 {
 namespace {
@@ -34,6 +36,7 @@ class CountingSink final : public HostEvents {
   void Activated(WindowId w, bool active) override { ++count, inner_.Activated(w, active); }
   void CloseRequested(WindowId w) override { ++count, inner_.CloseRequested(w); }
   void QuitRequested(QuitReason why) override { ++count, inner_.QuitRequested(why); }
+  void ScreenChanged(Size size) override { ++count, inner_.ScreenChanged(size); }
 
  private:
   HostEvents& inner_;
@@ -42,19 +45,23 @@ class CountingSink final : public HostEvents {
 }  // namespace
 
 void X11Host::Poll(HostEvents& sink) {
-  maskFresh_ = false;
-  Deliver(sink);
+  sampleFresh_ = false;
   TryGrabs(NowMs());
+  Deliver(sink);
 }
 
 void X11Host::Wait(std::optional<uint32_t> deadlineMs, HostEvents& sink) {
-  maskFresh_ = false;
+  sampleFresh_ = false;
   CountingSink counting(sink);
   for (;;) {
+    TryGrabs(NowMs());
+    if (xcbQueued_ && Alive()) {
+      XEventsQueued(conn_.dpy(), QueuedAfterReading);
+      xcbQueued_ = false;
+    }
     Deliver(counting);
-    uint32_t now = NowMs();
-    TryGrabs(now);
     if (counting.count > 0) return;
+    const uint32_t now = NowMs();
     int timeout = -1;
     if (deadlineMs) {
       auto left = static_cast<int32_t>(*deadlineMs - now);
@@ -66,21 +73,28 @@ void X11Host::Wait(std::optional<uint32_t> deadlineMs, HostEvents& sink) {
     }
     pollfd fds[2] = {{signals_.readFd(), POLLIN, 0}, {-1, POLLIN, 0}};
     nfds_t n = 1;
+    conn_.Flush();
     if (Alive()) {
-      XFlush(conn_.dpy());
-      if (Alive()) {
-        fds[1].fd = ConnectionNumber(conn_.dpy());
-        n = 2;
-      }
+      fds[1].fd = ConnectionNumber(conn_.dpy());
+      n = 2;
     }
-    int r = poll(fds, n, timeout);
-    if (r < 0 && errno != EINTR) return;
+    if (poll(fds, n, timeout) < 0) {
+      if (errno != EINTR) conn_.MarkLost();
+      continue;
+    }
+    if ((fds[0].revents & POLLIN) && signals_.Drain()) counting.QuitRequested(QuitReason::Signal);
+    if (n == 2 && (fds[1].revents & (POLLERR | POLLNVAL))) {
+      conn_.MarkLost();
+    } else if (n == 2 && fds[1].revents != 0) {
+      XEventsQueued(conn_.dpy(), QueuedAfterReading);  // one read; the end of file loses it
+    }
   }
 }
 
 void X11Host::Deliver(HostEvents& sink) {
-  if (signals_.Drain()) sink.QuitRequested(QuitReason::Signal);
-  while (Alive() && XPending(conn_.dpy()) > 0) {
+  for (size_t i = 0; i < deferred_.size() && Alive(); ++i) Dispatch(deferred_[i], sink);
+  deferred_.clear();
+  while (Alive() && XEventsQueued(conn_.dpy(), QueuedAlready) > 0) {
     XEvent ev;
     XNextEvent(conn_.dpy(), &ev);
     Dispatch(ev, sink);
@@ -93,8 +107,11 @@ void X11Host::Deliver(HostEvents& sink) {
 
 void X11Host::Dispatch(XEvent& ev, HostEvents& sink) {
   Display* dpy = conn_.dpy();
-  if (ev.type == GenericEvent) {
-    if (ev.xcookie.extension == conn_.xiOpcode()) LatchRaw(ev);
+  if (const RawPress raw = RawPressOf(ev, conn_.xiOpcode()); raw.kind == RawKind::Key) {
+    if (raw.detail < 256) latchedKeys_.set(raw.detail);
+    return;
+  } else if (raw.kind == RawKind::Button) {
+    if (raw.detail < 32) latchedButtons_.set(raw.detail);
     return;
   }
   if (TakeIndicatorEvent(ev)) return;
@@ -107,13 +124,7 @@ void X11Host::Dispatch(XEvent& ev, HostEvents& sink) {
   if ((ev.type == MapNotify || ev.type == ConfigureNotify) && ev.xany.window == conn_.root()) {
     // StructureNotify on the root itself: its size.
     if (ev.type == ConfigureNotify && ev.xconfigure.window == conn_.root()) {
-      screen_ = {ev.xconfigure.width, ev.xconfigure.height};
-      for (auto& [id, hw] : windows_) {
-        if (hw.kind != WindowKind::Cover) continue;
-        hw.content = screen_;
-        XResizeWindow(dpy, hw.xid, screen_.cx, screen_.cy);
-        Report(id, hw, sink);
-      }
+      OnScreenSize({ev.xconfigure.width, ev.xconfigure.height}, sink);
       return;
     }
     Window other = ev.type == MapNotify ? ev.xmap.window : ev.xconfigure.window;
@@ -209,6 +220,21 @@ void X11Host::Dispatch(XEvent& ev, HostEvents& sink) {
       break;
     default:
       break;
+  }
+}
+
+// The root changed size (RandR): the program hears of it, covers follow it, and frames are told
+// their rectangles again, since PM's y counts from the bottom of the screen.
+void X11Host::OnScreenSize(Size size, HostEvents& sink) {
+  if (size == screen_) return;
+  screen_ = size;
+  sink.ScreenChanged(size);
+  for (auto& [id, hw] : windows_) {
+    if (hw.kind == WindowKind::Cover) {
+      hw.content = size;
+      XResizeWindow(conn_.dpy(), hw.xid, size.cx, size.cy);
+    }
+    Report(id, hw, sink);
   }
 }
 

@@ -23,7 +23,6 @@ constexpr long kFrameEvents = ExposureMask | KeyPressMask | KeyReleaseMask | But
 
 WindowId X11Host::CreateWindow(const WindowSpec& spec) {
   if (!Alive()) return 0;
-  WindowId id = nextId_++;
   HostWindow hw;
   hw.kind = spec.kind;
   hw.decor = spec.decor;
@@ -34,6 +33,8 @@ WindowId X11Host::CreateWindow(const WindowSpec& spec) {
   } else {
     CreateFrame(hw, spec);
   }
+  if (hw.xid == 0) return 0;  // the server refused it: no window
+  const WindowId id = nextId_++;
   auto [it, ok] = windows_.emplace(id, std::move(hw));
   if (spec.kind == WindowKind::Frame) {
     SetTitle(id, spec.title);
@@ -43,7 +44,7 @@ WindowId X11Host::CreateWindow(const WindowSpec& spec) {
       }
     }
   }
-  XFlush(conn_.dpy());
+  conn_.Flush();
   return id;
 }
 
@@ -55,9 +56,14 @@ void X11Host::CreateFrame(HostWindow& hw, const WindowSpec& spec) {
   attrs.event_mask = kFrameEvents;
   attrs.background_pixmap = None;
   int top = screen_.cy - (spec.outer.y + spec.outer.cy);
+  conn_.BeginCheck();
   hw.xid = XCreateWindow(dpy, conn_.root(), spec.outer.x, top, hw.content.cx, hw.content.cy, 0,
                          CopyFromParent, InputOutput, CopyFromParent, CWEventMask | CWBackPixmap,
                          &attrs);
+  if (!conn_.EndCheck()) {
+    hw.xid = 0;
+    return;
+  }
 
   std::string cls(spec.className);
   std::string wmClass = cls + '\0' + cls + '\0';
@@ -142,7 +148,7 @@ void X11Host::DestroyWindow(WindowId w) {
     hw->surface.reset();
     XDestroyWindow(dpy, hw->xid);
     if (hw->cursor != 0) XFreeCursor(dpy, hw->cursor);
-    XFlush(dpy);
+    conn_.Flush();
   } else if (hw->surface) {
     hw->surface->Abandon();
   }
@@ -205,7 +211,7 @@ void X11Host::SetShowState(WindowId w, ShowState state) {
       SetNetState(*hw, a.netWmStateMaxVert, a.netWmStateMaxHorz, state == ShowState::Maximized);
       break;
   }
-  XFlush(dpy);
+  conn_.Flush();
 }
 
 void X11Host::Show(WindowId w, bool visible) {
@@ -221,7 +227,7 @@ void X11Host::Show(WindowId w, bool visible) {
   } else {
     XUnmapWindow(dpy, hw->xid);
   }
-  XFlush(dpy);
+  conn_.Flush();
 }
 
 void X11Host::SetTitle(WindowId w, std::string_view title) {
@@ -236,7 +242,7 @@ void X11Host::SetTitle(WindowId w, std::string_view title) {
   SetText(dpy, hw->xid, XA_WM_ICON_NAME, XA_STRING, latin1);
   SetText(dpy, hw->xid, a.netWmName, a.utf8String, utf8);
   SetText(dpy, hw->xid, a.netWmIconName, a.utf8String, utf8);
-  XFlush(dpy);
+  conn_.Flush();
 }
 
 void X11Host::SetIcon(WindowId w, const Image& icon) {
@@ -258,7 +264,7 @@ void X11Host::SetIcon(WindowId w, const Image& icon) {
   XChangeProperty(dpy, hw->xid, prop, XA_CARDINAL, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(data.data()),
                   static_cast<int>(data.size()));
-  XFlush(dpy);
+  conn_.Flush();
 }
 
 void X11Host::SetEnabled(WindowId, bool) {
