@@ -65,7 +65,7 @@ Shape Triangle(double inset) {
     for (const Edge& e : kEdges) {
       const double ex = e.bx - e.ax, ey = e.by - e.ay;
       // Distance to the edge's line, positive on the inner (clockwise) side.
-      const double d = (ex * (y - e.ay) - ey * (x - e.ax)) / std::hypot(ex, ey);
+      const double d = (ex * (y - e.ay) - ey * (x - e.ax)) / std::sqrt(ex * ex + ey * ey);
       if (d < inset) return false;
     }
     return true;
