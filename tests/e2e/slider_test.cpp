@@ -20,15 +20,20 @@ class SliderOnX : public Desktop {
   void StartAndFindSlider() {
     StartApp();
     const Window w = MainWindow();
-    XWindowAttributes a;
-    XGetWindowAttributes(dpy, w, &a);
-    Window child;
-    int x = 0, y = 0;
-    XTranslateCoordinates(dpy, w, DefaultRootWindow(dpy), 0, 0, &x, &y, &child);
-    left = x + 50;
-    top = y + a.height - 100;
-    // The settings load has built it once the arm's black border stands on increment 5.
-    ASSERT_TRUE(WaitFor([&] { return Pixel(IncrementX(5) - 5, ArmY()) == 0; }, 5s))
+    // The window manager may still be fitting the window into its frame: look until the
+    // settings load has built the slider and the arm's black border stands on increment 5.
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          XWindowAttributes a;
+          XGetWindowAttributes(dpy, w, &a);
+          Window child;
+          int x = 0, y = 0;
+          XTranslateCoordinates(dpy, w, DefaultRootWindow(dpy), 0, 0, &x, &y, &child);
+          left = x + 50;
+          top = y + a.height - 100;
+          return Pixel(IncrementX(5) - 5, ArmY()) == 0 && Pixel(IncrementX(5) - 6, ArmY()) != 0;
+        },
+        5s))
         << "no slider arm on increment 5";
   }
   // Root x of increment n; root y of a slider row counted up from its bottom, as PM does.
