@@ -1,4 +1,5 @@
-# Checks shared by the install and package tests: the files under <root><prefix>.
+# Checks shared by the install and package tests: the files under <root><prefix>. No pipe ends
+# in a reader that stops early (grep -q): under pipefail the writer's SIGPIPE would count.
 fail() {
   echo "FAIL: $*" >&2
   exit 1
@@ -13,7 +14,7 @@ check_installed() {
   local icon=$base/share/icons/hicolor/32x32/apps/noctra.png
 
   [ -x "$bin" ] || fail "no program at $bin"
-  readelf -S "$bin" | grep -q '\.symtab' && fail "$bin is not stripped"
+  grep -q '\.symtab' <<<"$(readelf -S "$bin")" && fail "$bin is not stripped"
   # Without a display the program says so in one line and ends with 1.
   local out status=0
   out=$(env -u DISPLAY "$bin" 2>&1) || status=$?
@@ -26,7 +27,7 @@ check_installed() {
   for want in '^\.TH NOCTRA 1' 'Minimize On Load' 'Activation Corner' 'Time To Wait' \
       '^\.B 221' '^\.B 222' '^\.B 223' '^\.B 224' 'Noctra\.INI' SIGTERM SIGINT SIGHUP \
       '^\.SH FILES' '^\.SH EXIT STATUS' '^\.SH SIGNALS'; do
-    printf '%s\n' "$page" | grep -q -- "$want" || fail "the manual page lacks $want"
+    grep -q -- "$want" <<<"$page" || fail "the manual page lacks $want"
   done
   local warnings
   warnings=$(MANWIDTH=80 man --warnings -l "$man" 2>&1 >/dev/null)

@@ -2,7 +2,8 @@
 # Installs the build tree into a scratch root as `make install DESTDIR=... PREFIX=...` does,
 # checks what arrived, uninstalls it and checks that nothing of it is left.
 #   install_test.sh <build dir>
-set -euo pipefail
+set -Eeuo pipefail
+trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
 build=$1
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/checks.sh"

@@ -2,7 +2,8 @@
 # Makes the Debian package from the build tree with CPack (as `make deb` does), reads its
 # metadata and contents with dpkg-deb, unpacks it into a scratch root and checks the files.
 #   package_test.sh <build dir>
-set -euo pipefail
+set -Eeuo pipefail
+trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
 build=$1
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/checks.sh"
@@ -35,8 +36,8 @@ want=$(printf '%s\n' \
   '-rw-r--r-- root/root ./usr/share/man/man1/noctra.1.gz' | sort)
 [ "$files" = "$want" ] || fail "package contents:
 $listing"
-printf '%s\n' "$listing" | awk '$1 ~ /^d/ && ($1 != "drwxr-xr-x" || $2 != "root/root")' |
-  grep . && fail "folders not 0755 root/root"
+odd=$(awk '$1 ~ /^d/ && ($1 != "drwxr-xr-x" || $2 != "root/root")' <<<"$listing")
+[ -z "$odd" ] || fail "folders not 0755 root/root: $odd"
 
 # Unpacked, the files are those of an install under /usr.
 dpkg-deb -x "$deb" "$work/root"
@@ -46,13 +47,13 @@ check_installed "$work/root" /usr
 depends=$(field Depends)
 declared=$(printf '%s\n' "$depends" | tr ',|' '\n\n' | sed 's/^ *//; s/[ (].*//')
 while read -r soname; do
-  path=$(ldconfig -p | awk -v s="$soname" '$1 == s {print $NF; exit}')
+  path=$(ldconfig -p | awk -v s="$soname" '$1 == s && !found {print $NF; found = 1}')
   [ -n "$path" ] || fail "$soname is not known to ldconfig"
   owner=$(dpkg -S "$(readlink -f "$path")" 2>/dev/null || dpkg -S "$path") ||
     fail "no package holds $path"
   package=${owner%%:*}
   package=${package%%,*}
-  printf '%s\n' "$declared" | grep -qxF "$package" ||
+  grep -qxF "$package" <<<"$declared" ||
     fail "Depends lacks $package (for $soname): $depends"
 done < <(readelf -d "$work/root/usr/bin/noctra" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
 echo "Debian package: ok"
