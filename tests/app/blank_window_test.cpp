@@ -70,7 +70,7 @@ class KeyAtBlankWindow : public ::testing::TestWithParam<LONG> {};
 TEST_P(KeyAtBlankWindow, EndsEveryBlankingAndLaterCharsDoNoHarm) {
   test::AppRun app;
   app.host.PlacePointer({1023, 767});
-  app.host.Then("as if loaded", [this](HeadlessHost&) {
+  app.host.Then("as if loaded", [](HeadlessHost&) {
     Settings.waitMinutes = GetParam();
     Settings.activationCorner = ID_CORNER_UPPER_RIGHT;
   });
