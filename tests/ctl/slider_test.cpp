@@ -183,7 +183,7 @@ TEST_F(Slider, MessagesLeaveTheStateTheySay) {
   EXPECT_EQ(SHORT1FROMMR(WinSendMsg(slider, SLM_QUERYSCALETEXT, MPFROM2SHORT(10, 0), nullptr)), 0);
 }
 
-TEST_F(Slider, WithoutControlDataOrStateItAnswersQuietly) {
+TEST_F(Slider, WithoutControlDataItHasOneIncrementAndAGoneOneAnswersZero) {
   HWND bare = WinCreateWindow(client, WC_SLIDER, "", WS_VISIBLE, 0, 0, 100, 30, client, HWND_TOP, 2,
                               nullptr, nullptr);
   ASSERT_NE(bare, NULLHANDLE);
