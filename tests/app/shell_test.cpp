@@ -33,12 +33,16 @@ TEST(Shell, MainWindowAt450By200WhereTheShellPutItPaleGreyInside) {
                 w->spec.decor.maxButton && w->spec.decor.dlgBorder && w->spec.decor.taskList);
     EXPECT_FALSE(w->spec.decor.sizeBorder);
     const auto& c = w->content;
-    ASSERT_GT(c.cx() * c.cy(), 0);
+    // The client fills the content below the menu bar, all of it pale grey.
+    RECTL client;
+    WinQueryWindowRect(WinWindowFromID(hwndMainFrame, FID_CLIENT), &client);
+    EXPECT_EQ(client.xRight, c.cx());
+    EXPECT_LT(client.yTop, c.cy());
+    ASSERT_GT(client.xRight * client.yTop, 0);
     int grey = 0;
-    for (int y = 0; y < c.cy(); ++y)
-      for (int x = 0; x < c.cx(); ++x) grey += c.At(x, y) == 0xFFCCCCCCu;
-    // There is no menu bar yet: the whole client is pale grey.
-    EXPECT_EQ(grey, c.cx() * c.cy());
+    for (int y = 0; y < client.yTop; ++y)
+      for (int x = 0; x < client.xRight; ++x) grey += c.At(x, y) == 0xFFCCCCCCu;
+    EXPECT_EQ(grey, client.xRight * client.yTop);
     if (const char* dir = std::getenv("NOCTRA_SHOTS")) h.SavePng(std::string(dir) + "/main.png");
   });
   EXPECT_EQ(app.Run(), 0);
@@ -156,7 +160,10 @@ TEST(Shell, NoTimerMeansOneMessageBoxThenAnOrderlyEnd) {
     h.Key({VK_ENTER, 0, 28, true, false});
   });
   std::vector<std::string> gone;
-  app.host.onDestroy = [&](WindowId id) { gone.push_back(app.host.Find(id)->title); };
+  app.host.onDestroy = [&](WindowId id) {
+    if (app.host.Find(id)->spec.kind == pm::host::WindowKind::Frame)
+      gone.push_back(app.host.Find(id)->title);
+  };
   EXPECT_EQ(app.Run(), 0);
   pm::core::OnContextCreated(nullptr);
   EXPECT_EQ(boxes, 1);
