@@ -4,6 +4,7 @@
 #pragma once
 
 #include "pm/pmtypes.h"
+#include "pm/pmwin.h"
 
 // Menu control styles.
 #define MS_ACTIONBAR 0x00000001L
@@ -90,21 +91,30 @@ HWND WinLoadMenu(HWND hwndFrame, HMODULE hmod, ULONG idMenu);
 // A menu from a menu template in memory, as a child of `hwndParent` with the id FID_MENU.
 HWND WinCreateMenu(HWND hwndParent, PVOID lpmt);
 
-// Item attributes through MM_SETITEMATTR and MM_QUERYITEMATTR, the pull-downs searched too.
-#define WinCheckMenuItem(hwndMenu, usId, fCheck)                                        \
-  ((BOOL)(std::uintptr_t)WinSendMsg(hwndMenu, MM_SETITEMATTR, MPFROM2SHORT(usId, TRUE), \
-                                    MPFROM2SHORT(MIA_CHECKED, (fCheck) ? MIA_CHECKED : 0)))
-#define WinIsMenuItemChecked(hwndMenu, usId)                                              \
-  ((BOOL)(std::uintptr_t)WinSendMsg(hwndMenu, MM_QUERYITEMATTR, MPFROM2SHORT(usId, TRUE), \
-                                    MPFROMLONG(MIA_CHECKED)))
-#define WinEnableMenuItem(hwndMenu, usId, fEnable)                                      \
-  ((BOOL)(std::uintptr_t)WinSendMsg(hwndMenu, MM_SETITEMATTR, MPFROM2SHORT(usId, TRUE), \
-                                    MPFROM2SHORT(MIA_DISABLED, (fEnable) ? 0 : MIA_DISABLED)))
-#define WinIsMenuItemEnabled(hwndMenu, usId)                                               \
-  (!(BOOL)(std::uintptr_t)WinSendMsg(hwndMenu, MM_QUERYITEMATTR, MPFROM2SHORT(usId, TRUE), \
-                                     MPFROMLONG(MIA_DISABLED)))
-#define WinIsMenuItemValid(hwndMenu, usId)                                              \
-  ((BOOL)(std::uintptr_t)WinSendMsg(hwndMenu, MM_ISITEMVALID, MPFROM2SHORT(usId, TRUE), \
-                                    MPFROMLONG(FALSE)))
-#define WinSetMenuItemText(hwndMenu, usId, psz) \
-  ((BOOL)(std::uintptr_t)WinSendMsg(hwndMenu, MM_SETITEMTEXT, MPFROMSHORT(usId), MPFROMP(psz)))
+// Item attributes and texts through MM_SETITEMATTR, MM_QUERYITEMATTR, MM_ISITEMVALID and
+// MM_SETITEMTEXT, the pull-downs searched too. Inline functions rather than macros, so that a
+// call made for its effect alone compiles without a warning.
+inline BOOL WinCheckMenuItem(HWND hwndMenu, USHORT usId, BOOL fCheck) {
+  return LONGFROMMR(WinSendMsg(hwndMenu, MM_SETITEMATTR, MPFROM2SHORT(usId, TRUE),
+                               MPFROM2SHORT(MIA_CHECKED, fCheck ? MIA_CHECKED : 0)));
+}
+inline BOOL WinIsMenuItemChecked(HWND hwndMenu, USHORT usId) {
+  return LONGFROMMR(WinSendMsg(hwndMenu, MM_QUERYITEMATTR, MPFROM2SHORT(usId, TRUE),
+                               MPFROMSHORT(MIA_CHECKED))) != 0;
+}
+inline BOOL WinEnableMenuItem(HWND hwndMenu, USHORT usId, BOOL fEnable) {
+  return LONGFROMMR(WinSendMsg(hwndMenu, MM_SETITEMATTR, MPFROM2SHORT(usId, TRUE),
+                               MPFROM2SHORT(MIA_DISABLED, fEnable ? 0 : MIA_DISABLED)));
+}
+inline BOOL WinIsMenuItemEnabled(HWND hwndMenu, USHORT usId) {
+  return LONGFROMMR(WinSendMsg(hwndMenu, MM_QUERYITEMATTR, MPFROM2SHORT(usId, TRUE),
+                               MPFROMSHORT(MIA_DISABLED))) == 0;
+}
+inline BOOL WinIsMenuItemValid(HWND hwndMenu, USHORT usId) {
+  return LONGFROMMR(
+      WinSendMsg(hwndMenu, MM_ISITEMVALID, MPFROM2SHORT(usId, TRUE), MPFROMLONG(FALSE)));
+}
+inline BOOL WinSetMenuItemText(HWND hwndMenu, USHORT usId, PCSZ pszText) {
+  return LONGFROMMR(
+      WinSendMsg(hwndMenu, MM_SETITEMTEXT, MPFROMSHORT(usId), MPFROMP(const_cast<PSZ>(pszText))));
+}

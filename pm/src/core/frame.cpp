@@ -73,10 +73,11 @@ void LayoutFrame(Context& c, Window& frame) {
   if (inner.cy < 0) inner.cy = 0;
   const HWND self = frame.self;
   if (const HWND menu = ChildWithId(c, frame, FID_MENU)) {
+    // The bar keeps the height it gave itself, even in a frame too small for it.
     Window* m = c.windows.Get(menu);
-    const int32_t h = std::min(m->rect.cy, inner.cy);
+    const int32_t h = m->rect.cy;
     ApplyRect(c, *m, {inner.x, inner.y + inner.cy - h, inner.cx, h}, false);
-    inner.cy -= h;
+    inner.cy = std::max(0, inner.cy - h);
   }
   Window* f = c.windows.Get(self);
   if (!f) return;

@@ -88,6 +88,13 @@ void QueueKey(Context& c, host::WindowId hw, const host::KeyEvent& key) {
   QueueTo(c, *target, WM_CHAR, MPFROMLONG(mp1), MPFROM2SHORT(key.ch, key.vk));
 }
 
+void RouteKey(Context& c, QMSG& m) {
+  if (m.msg != WM_CHAR) return;
+  Window* focus = c.windows.Get(c.focus);
+  if (!focus || focus->self == m.hwnd || !IsEnabledTree(c, *focus)) return;
+  m.hwnd = focus->self;
+}
+
 void QueuePointer(Context& c, host::WindowId hw, host::Point at) {
   c.pointerWindow = hw;
   host::Point local;

@@ -92,7 +92,9 @@ bool TakeInput(Context& c, QMSG& out) {
   while (!c.input.empty()) {
     out = c.input.front();
     c.input.pop_front();
-    if (c.Find(out.hwnd)) return true;
+    if (!c.Find(out.hwnd)) continue;
+    RouteKey(c, out);
+    return true;
   }
   return false;
 }

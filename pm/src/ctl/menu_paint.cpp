@@ -1,7 +1,7 @@
 // Painting of menus: the bar pale grey with its titles in the window's font; a pull-down as a
 // raised panel with its items, the separator as an etched line, a check mark before a checked
-// item. The selected title or item is drawn in the menu highlight colours (white on dark grey),
-// a disabled one greyed.
+// item. A line along its bottom sets the bar off from the client. The selected title or item is
+// drawn in the menu highlight colours (white on dark grey), a disabled one greyed.
 #include <algorithm>
 
 #include "kit/kit.h"
@@ -31,6 +31,8 @@ void Label(HPS hps, const MenuItemState& item, LONG x, const Box& box, LONG fore
 void PaintBar(HPS hps, HWND hwnd, const MenuState& s) {
   const Box b = Bounds(hwnd);
   Fill(hps, b, kBack);
+  // A line along the bottom sets the bar off from a client of the same grey.
+  Fill(hps, {b.x, b.y, b.cx, 1}, CLR_DARKGRAY);
   const BarLayout layout = BarLayoutOf(hwnd, s);
   const LONG pad = Metrics(hwnd).avgCharWidth;
   for (size_t i = 0; i < s.items.size() && i < layout.items.size(); ++i) {
@@ -61,7 +63,7 @@ void PaintPullDown(HPS hps, HWND hwnd, const MenuState& s) {
   Edges(hps, b, CLR_WHITE, CLR_BLACK);
   Edges(hps, {b.x + 1, b.y + 1, b.cx - 2, b.cy - 2}, kBack, CLR_DARKGRAY);
   const PullDownLayout layout = PullDownLayoutOf(hwnd, s);
-  const LONG side = std::max<LONG>(6, Metrics(hwnd).height * 5 / 8);
+  const LONG side = std::max<LONG>(6, Metrics(hwnd).height * 3 / 4);
   for (size_t i = 0; i < s.items.size() && i < layout.items.size(); ++i) {
     const MenuItemState& item = s.items[i];
     const Box box = layout.items[i];

@@ -103,8 +103,10 @@ void HeadlessHost::MovePointer(Point p) {
 void HeadlessHost::Key(const KeyEvent& key) {
   if (key.vk && key.vk < 256) keys_[key.vk] = key.up ? 0 : 0x80;
   WindowId w = active_;
-  if (!Find(w) && !stacking_.empty()) w = stacking_.back();
-  if (!w) return;
+  // Without an active window, the topmost one that can have the focus: never a popup.
+  for (auto it = stacking_.rbegin(); !Find(w) && it != stacking_.rend(); ++it)
+    if (Find(*it)->spec.kind != WindowKind::Popup) w = *it;
+  if (!Find(w)) return;
   events_.push_back([w, key](HostEvents& s) { s.Key(w, key); });
 }
 
