@@ -52,8 +52,11 @@ void WorkOffHostReports(Context& c) {
     const bool insetsChanged = !(top->insets == p.insets);
     top->insets = p.insets;
     if (state != top->state) SetFrameState(*top, state, top->rect);
-    if (!(top->rect == p.outer) || insetsChanged) ApplyRect(c, *top, p.outer, false);
-    if (state != FrameState::Minimized) InvalidateTree(c, *top, Bounds(*top));
+    if (!(top->rect == p.outer)) ApplyRect(c, *top, p.outer, false);
+    // New decorations move what lies inside a frame even when its outer size stays.
+    if (insetsChanged && (top = c.FindTopLevel(p.hostWindow)) && top->isFrame) LayoutFrame(c, *top);
+    top = c.FindTopLevel(p.hostWindow);
+    if (top && state != FrameState::Minimized) InvalidateTree(c, *top, Bounds(*top));
   }
 
   auto closes = std::move(c.closes);
