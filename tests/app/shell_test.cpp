@@ -33,16 +33,21 @@ TEST(Shell, MainWindowAt450By200WhereTheShellPutItPaleGreyInside) {
                 w->spec.decor.maxButton && w->spec.decor.dlgBorder && w->spec.decor.taskList);
     EXPECT_FALSE(w->spec.decor.sizeBorder);
     const auto& c = w->content;
-    ASSERT_GT(c.cx() * c.cy(), 0);
-    // Pale grey all over but for the slider, which has ink of its own.
+    // The client fills the content below the menu bar, pale grey all over but for the slider,
+    // which has ink of its own.
+    RECTL client;
+    WinQueryWindowRect(WinWindowFromID(hwndMainFrame, FID_CLIENT), &client);
+    EXPECT_EQ(client.xRight, c.cx());
+    EXPECT_LT(client.yTop, c.cy());
+    ASSERT_GT(client.xRight * client.yTop, 0);
     POINTL at{0, 0};
     WinMapWindowPoints(hwndSlider, hwndMainFrame, &at, 1);
     const auto& in = pm::core::Ctx()->windows.Get(hwndMainFrame)->insets;
     const RECTL slider{at.x - in.left, at.y - in.bottom, at.x - in.left + 350,
                        at.y - in.bottom + 50};
     int grey = 0, outside = 0, ink = 0;
-    for (int y = 0; y < c.cy(); ++y) {
-      for (int x = 0; x < c.cx(); ++x) {
+    for (int y = 0; y < client.yTop; ++y) {
+      for (int x = 0; x < client.xRight; ++x) {
         const bool mine =
             x >= slider.xLeft && x < slider.xRight && y >= slider.yBottom && y < slider.yTop;
         if (mine) {
@@ -193,7 +198,10 @@ TEST(Shell, NoTimerMeansOneMessageBoxThenAnOrderlyEnd) {
     h.Key({VK_ENTER, 0, 28, true, false});
   });
   std::vector<std::string> gone;
-  app.host.onDestroy = [&](WindowId id) { gone.push_back(app.host.Find(id)->title); };
+  app.host.onDestroy = [&](WindowId id) {
+    if (app.host.Find(id)->spec.kind == pm::host::WindowKind::Frame)
+      gone.push_back(app.host.Find(id)->title);
+  };
   EXPECT_EQ(app.Run(), 0);
   pm::core::OnContextCreated(nullptr);
   EXPECT_EQ(boxes, 1);

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "core/context.h"
 #include "support/pm_session.h"
 
 namespace {
@@ -126,6 +127,25 @@ TEST_F(Frames, MaximiseAndRestoreByTheUserReachTheClientAsSize) {
   RECTL r;
   WinQueryWindowRect(frame, &r);
   EXPECT_EQ(r.xRight, 450);
+}
+
+// A window manager tells its decoration sizes after the window is up, with the outer size
+// unchanged: what is inside the frame takes the new room.
+TEST_F(Frames, DecorationsKnownLaterResizeTheClientInside) {
+  WinSetWindowPos(frame, NULLHANDLE, 0, 0, 450, 200, SWP_SIZE);
+  const auto id = s.host.Windows().back();
+  g_seen.clear();
+  s.host.Then("new decorations", [id](auto& h) {
+    pm::core::Ctx()->Configured(id, h.Find(id)->outer, {5, 5, 30, 5}, pm::host::ShowState::Normal);
+  });
+  s.host.Then("look", [&](auto&) {
+    RECTL r;
+    WinQueryWindowRect(client, &r);
+    EXPECT_EQ(r.xRight, 450 - 10);
+    EXPECT_EQ(r.yTop, 200 - 35);
+    EXPECT_EQ(Count(WM_SIZE), 1u);
+  });
+  Pump();
 }
 
 TEST_F(Frames, PaintReachesTheRasterOverTheWholeClient) {

@@ -89,6 +89,9 @@ class Context final : public host::HostEvents {
     uint32_t time = 0;
     host::Point at;
   } lastPress;
+  // The key pressed last while no other went down since: its release is a lone key
+  // (KC_LONEKEY), as Alt alone is for the menu.
+  uint16_t loneKey = 0;
 
   // Queue.
   std::deque<QMSG> posted;
