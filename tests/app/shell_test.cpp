@@ -33,15 +33,57 @@ TEST(Shell, MainWindowAt450By200WhereTheShellPutItPaleGreyInside) {
                 w->spec.decor.maxButton && w->spec.decor.dlgBorder && w->spec.decor.taskList);
     EXPECT_FALSE(w->spec.decor.sizeBorder);
     const auto& c = w->content;
-    ASSERT_GT(c.cx() * c.cy(), 0);
-    int grey = 0;
-    for (int y = 0; y < c.cy(); ++y)
-      for (int x = 0; x < c.cx(); ++x) grey += c.At(x, y) == 0xFFCCCCCCu;
-    // There is no menu bar yet: the whole client is pale grey.
-    EXPECT_EQ(grey, c.cx() * c.cy());
+    // The client fills the content below the menu bar, pale grey all over but for the slider,
+    // which has ink of its own.
+    RECTL client;
+    WinQueryWindowRect(WinWindowFromID(hwndMainFrame, FID_CLIENT), &client);
+    EXPECT_EQ(client.xRight, c.cx());
+    EXPECT_LT(client.yTop, c.cy());
+    ASSERT_GT(client.xRight * client.yTop, 0);
+    POINTL at{0, 0};
+    WinMapWindowPoints(hwndSlider, hwndMainFrame, &at, 1);
+    const auto& in = pm::core::Ctx()->windows.Get(hwndMainFrame)->insets;
+    const RECTL slider{at.x - in.left, at.y - in.bottom, at.x - in.left + 350,
+                       at.y - in.bottom + 50};
+    int grey = 0, outside = 0, ink = 0;
+    for (int y = 0; y < client.yTop; ++y) {
+      for (int x = 0; x < client.xRight; ++x) {
+        const bool mine =
+            x >= slider.xLeft && x < slider.xRight && y >= slider.yBottom && y < slider.yTop;
+        if (mine) {
+          ink += c.At(x, y) != 0xFFCCCCCCu;
+        } else {
+          ++outside;
+          grey += c.At(x, y) == 0xFFCCCCCCu;
+        }
+      }
+    }
+    EXPECT_EQ(grey, outside);
+    EXPECT_GT(ink, 500);
     if (const char* dir = std::getenv("NOCTRA_SHOTS")) h.SavePng(std::string(dir) + "/main.png");
   });
   EXPECT_EQ(app.Run(), 0);
+}
+
+// A program started again in the same process starts from nothing: its window lands where the
+// first run's did, not one cascade step on.
+TEST(Shell, EachRunInOneProcessStartsAlike) {
+  std::vector<pm::host::Rect> places;
+  for (int run = 0; run < 2; ++run) {
+    test::AppRun app;
+    app.host.Then("look", [&](HeadlessHost& h) {
+      ASSERT_NE(MainWindow(h), 0u);
+      places.push_back(h.Find(MainWindow(h))->outer);
+      EXPECT_EQ(IdleState.blanked, 0u);
+      EXPECT_EQ(Settings.waitMinutes, 5);
+      Settings.waitMinutes = 9;
+      Settings.activationCorner = ID_CORNER_UPPER_RIGHT;
+    });
+    EXPECT_EQ(app.Run(), 0);
+    std::filesystem::remove(app.dir / "Noctra.INI");  // the next run starts without a profile
+  }
+  ASSERT_EQ(places.size(), 2u);
+  EXPECT_EQ(places[0], places[1]);
 }
 
 struct Way {
@@ -156,7 +198,10 @@ TEST(Shell, NoTimerMeansOneMessageBoxThenAnOrderlyEnd) {
     h.Key({VK_ENTER, 0, 28, true, false});
   });
   std::vector<std::string> gone;
-  app.host.onDestroy = [&](WindowId id) { gone.push_back(app.host.Find(id)->title); };
+  app.host.onDestroy = [&](WindowId id) {
+    if (app.host.Find(id)->spec.kind == pm::host::WindowKind::Frame)
+      gone.push_back(app.host.Find(id)->title);
+  };
   EXPECT_EQ(app.Run(), 0);
   pm::core::OnContextCreated(nullptr);
   EXPECT_EQ(boxes, 1);

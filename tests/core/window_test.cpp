@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "core/context.h"
 #include "support/pm_session.h"
 
 namespace {
@@ -74,6 +75,25 @@ TEST_F(Frames, SizeAloneKeepsTheShellPositionAndSizesTheClient) {
   ASSERT_EQ(Count(WM_SIZE), 1u);
 }
 
+TEST_F(Frames, NewDecorationsAroundTheSameOuterRectangleMoveTheClient) {
+  WinSetWindowPos(frame, NULLHANDLE, 0, 0, 450, 200, SWP_SIZE);
+  const auto id = s.host.Windows().back();
+  s.host.Then("the window manager's frame grows at the bottom", [id](auto& h) {
+    const auto* w = h.Find(id);
+    pm::host::Insets in = w->insets;
+    in.bottom += 5;
+    pm::core::Ctx()->Configured(id, w->outer, in, pm::host::ShowState::Normal);
+  });
+  s.host.Then("look", [&](auto& h) {
+    const auto* w = h.Find(id);
+    SWP swp;
+    WinQueryWindowPos(client, &swp);
+    EXPECT_EQ(swp.y, w->insets.bottom + 5);
+    EXPECT_EQ(swp.cy, 200 - w->insets.top - w->insets.bottom - 5);
+  });
+  Pump();
+}
+
 TEST_F(Frames, MaximiseAndRestoreResizeTheClient) {
   WinSetWindowPos(frame, NULLHANDLE, 0, 0, 450, 200, SWP_SIZE);
   g_seen.clear();
@@ -107,6 +127,25 @@ TEST_F(Frames, MaximiseAndRestoreByTheUserReachTheClientAsSize) {
   RECTL r;
   WinQueryWindowRect(frame, &r);
   EXPECT_EQ(r.xRight, 450);
+}
+
+// A window manager tells its decoration sizes after the window is up, with the outer size
+// unchanged: what is inside the frame takes the new room.
+TEST_F(Frames, DecorationsKnownLaterResizeTheClientInside) {
+  WinSetWindowPos(frame, NULLHANDLE, 0, 0, 450, 200, SWP_SIZE);
+  const auto id = s.host.Windows().back();
+  g_seen.clear();
+  s.host.Then("new decorations", [id](auto& h) {
+    pm::core::Ctx()->Configured(id, h.Find(id)->outer, {5, 5, 30, 5}, pm::host::ShowState::Normal);
+  });
+  s.host.Then("look", [&](auto&) {
+    RECTL r;
+    WinQueryWindowRect(client, &r);
+    EXPECT_EQ(r.xRight, 450 - 10);
+    EXPECT_EQ(r.yTop, 200 - 35);
+    EXPECT_EQ(Count(WM_SIZE), 1u);
+  });
+  Pump();
 }
 
 TEST_F(Frames, PaintReachesTheRasterOverTheWholeClient) {

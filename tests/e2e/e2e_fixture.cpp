@@ -109,6 +109,8 @@ Window FindNamed(Display* dpy, Window w, const char* name) {
 
 Window Desktop::MainWindow() { return FindNamed(dpy, DefaultRootWindow(dpy), "Tarvo's Noctra!"); }
 
+Window Desktop::Named(const char* title) { return FindNamed(dpy, DefaultRootWindow(dpy), title); }
+
 Window Desktop::Cover() {
   Window root, parent, *kids = nullptr;
   unsigned n = 0;

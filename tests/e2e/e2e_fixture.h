@@ -32,7 +32,8 @@ class Desktop : public ::testing::Test {
   // Polls `done` every 10 ms until it holds or `limit` passes.
   bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit);
 
-  Window MainWindow();      // the client window titled "Tarvo's Noctra!", 0 when none
+  Window MainWindow();              // the client window titled "Tarvo's Noctra!", 0 when none
+  Window Named(const char* title);  // a window with this WM_NAME, 0 when none
   Window Cover();           // a mapped override-redirect window covering the root, 0 when none
   void Move(int x, int y);  // X coordinates
   void Key(const char* name);

@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "pm/pmmenu.h"
 #include "pm/pmres.h"
 
 namespace rc {

@@ -4,7 +4,7 @@
 // and control data, each reached by an offset in its item.
 #include "templates.h"
 
-#include "pm/pmres.h"
+#include "pm/pmmenu.h"
 
 namespace rc {
 namespace {

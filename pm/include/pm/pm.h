@@ -5,4 +5,6 @@
 #include "pm/pmwin.h"
 #include "pm/pmgpi.h"
 #include "pm/pmres.h"
+#include "pm/pmmenu.h"
 #include "pm/pmshl.h"
+#include "pm/pmsld.h"

@@ -80,6 +80,7 @@ class Context final : public host::HostEvents {
   HWND mainClient = NULLHANDLE;  // client of the first frame with a task-list entry
   HWND capture = NULLHANDLE;     // pointer input goes here while set
   bool pointerRecheck = false;   // windows changed under the pointer since it was last told
+  int shellCascade = 0;          // frames the shell has placed so far (FCF_SHELLPOSITION)
 
   // The last button press, to tell a double click.
   struct LastPress {
@@ -88,6 +89,9 @@ class Context final : public host::HostEvents {
     uint32_t time = 0;
     host::Point at;
   } lastPress;
+  // The key pressed last while no other went down since: its release is a lone key
+  // (KC_LONEKEY), as Alt alone is for the menu.
+  uint16_t loneKey = 0;
 
   // Queue.
   std::deque<QMSG> posted;

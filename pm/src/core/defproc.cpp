@@ -26,6 +26,14 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         Post(*c, hwnd, WM_CLOSE, nullptr, nullptr);
       }
       return nullptr;
+    case WM_MENUSELECT:
+      return MRFROMLONG(TRUE);  // a choice goes ahead unless somebody says no
+    case WM_TRANSLATEACCEL: {
+      // Up the parents to the frame, whose accelerators decide.
+      Window* w = c->windows.Get(hwnd);
+      if (w->parent == HWND_DESKTOP) return MRFROMLONG(FALSE);
+      return Send(*c, w->parent, msg, mp1, mp2);
+    }
     case WM_CHAR:
     case WM_COMMAND:
     case WM_CONTROL: {

@@ -1,6 +1,8 @@
 // Standard frames: WinCreateStdWindow and the frame window procedure. Title bar, system menu,
 // min/max buttons and borders are the host's decorations; the frame lays out what is inside
-// them: the menu bar (FID_MENU) at the top and the client (FID_CLIENT) below it.
+// them: the menu bar (FID_MENU) at the top and the client (FID_CLIENT) below it. The frame
+// turns F10 and a lone Alt into its menu's menu mode, and hands what its menu tells it (the
+// commands, WM_INITMENU, WM_MENUSELECT, WM_MENUEND) on to its client.
 #include <string>
 
 #include "core/internal.h"
@@ -11,12 +13,42 @@ namespace {
 
 // Where the shell puts a new frame: cascaded from the upper left, half the screen in size.
 host::Rect ShellRect(Context& c) {
-  static int cascade = 0;
   const host::Rect d = c.desktop.rect;
   const int32_t cx = d.cx / 2;
   const int32_t cy = d.cy / 2;
-  const int32_t step = 24 * (cascade++ % 8);
+  const int32_t step = 24 * (c.shellCascade++ % 8);
   return {32 + step, d.cy - 32 - step - cy, cx, cy};
+}
+
+bool IsMenuKey(const QMSG& q) {
+  if (q.msg != WM_CHAR) return false;
+  const USHORT fs = SHORT1FROMMP(q.mp1);
+  const USHORT vk = SHORT2FROMMP(q.mp2);
+  if (!(fs & KC_VIRTUALKEY)) return false;
+  if (vk == VK_ALT) return (fs & (KC_KEYUP | KC_LONEKEY)) == (KC_KEYUP | KC_LONEKEY);
+  return vk == VK_F10 && !(fs & (KC_KEYUP | KC_PREVDOWN | KC_SHIFT | KC_CTRL | KC_ALT));
+}
+
+// F10 and a lone Alt become SC_APPMENU for the frame, when it has a menu.
+MRESULT TranslateAccel(Context& c, Window& frame, MPARAM mp1) {
+  auto* q = static_cast<QMSG*>(PVOIDFROMMP(mp1));
+  if (!q || !IsMenuKey(*q) || !ChildWithId(c, frame, FID_MENU)) return MRFROMLONG(FALSE);
+  q->hwnd = frame.self;
+  q->msg = WM_SYSCOMMAND;
+  q->mp1 = MPFROMSHORT(SC_APPMENU);
+  q->mp2 = MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE);
+  return MRFROMLONG(TRUE);
+}
+
+// Whether a notification came from this frame's menu bar: the menu named in mp2, or the menu
+// that owns it (a pull-down is owned by its bar), is the frame's FID_MENU.
+bool FromOwnMenu(Context& c, const Window& frame, MPARAM mp2) {
+  const HWND bar = ChildWithId(c, frame, FID_MENU);
+  for (Window* w = c.windows.Get(LONGFROMMP(mp2)); w && bar; w = c.windows.Get(w->owner)) {
+    if (w->self == bar) return true;
+    if (w->owner == w->self) break;
+  }
+  return false;
 }
 
 }  // namespace
@@ -40,10 +72,11 @@ void LayoutFrame(Context& c, Window& frame) {
   if (inner.cy < 0) inner.cy = 0;
   const HWND self = frame.self;
   if (const HWND menu = ChildWithId(c, frame, FID_MENU)) {
+    // The bar keeps the height it gave itself, even in a frame too small for it.
     Window* m = c.windows.Get(menu);
-    const int32_t h = std::min(m->rect.cy, inner.cy);
+    const int32_t h = m->rect.cy;
     ApplyRect(c, *m, {inner.x, inner.y + inner.cy - h, inner.cx, h}, false);
-    inner.cy -= h;
+    inner.cy = std::max(0, inner.cy - h);
   }
   Window* f = c.windows.Get(self);
   if (!f) return;
@@ -63,6 +96,28 @@ MRESULT FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         const HWND client = ClientOf(*c, *w);
         Post(*c, client ? client : hwnd, WM_CLOSE, nullptr, nullptr);
         return nullptr;
+      }
+      if (SHORT1FROMMP(mp1) == SC_APPMENU) {
+        if (const HWND menu = ChildWithId(*c, *w, FID_MENU);
+            menu && w->state != FrameState::Minimized)
+          Post(*c, menu, MM_STARTMENUMODE, MPFROM2SHORT(FALSE, FALSE), nullptr);
+        return nullptr;
+      }
+      break;
+    case WM_TRANSLATEACCEL:
+      return TranslateAccel(*c, *w, mp1);
+    case WM_COMMAND:
+    case WM_HELP:
+      // A menu's and an accelerator's commands are the client's business.
+      if (SHORT1FROMMP(mp2) == CMDSRC_MENU || SHORT1FROMMP(mp2) == CMDSRC_ACCELERATOR) {
+        if (const HWND client = ClientOf(*c, *w)) return Send(*c, client, msg, mp1, mp2);
+      }
+      break;
+    case WM_INITMENU:
+    case WM_MENUSELECT:
+    case WM_MENUEND:
+      if (FromOwnMenu(*c, *w, mp2)) {
+        if (const HWND client = ClientOf(*c, *w)) return Send(*c, client, msg, mp1, mp2);
       }
       break;
     case WM_PAINT: {
@@ -109,6 +164,11 @@ HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, P
         c->host.SetIcon(f->hostWindow, shape->image());
       }
     }
+  }
+
+  if ((fcf & FCF_MENU) && !WinLoadMenu(frame, hmod, idResources)) {
+    WinDestroyWindow(frame);  // no menu resource, or no windows for its pull-downs
+    return NULLHANDLE;
   }
 
   if (pszClientClass) {

@@ -60,6 +60,13 @@ Window* PointerTarget(Context& c, host::WindowId hw, host::Point at, host::Point
 }  // namespace
 
 void QueueKey(Context& c, host::WindowId hw, const host::KeyEvent& key) {
+  bool lone = false;
+  if (!key.up && !key.repeat) {
+    c.loneKey = key.vk;  // a character key (no vk) ends any lone key too
+  } else if (key.up) {
+    lone = key.vk && c.loneKey == key.vk;
+    c.loneKey = 0;
+  }
   Window* top = c.FindTopLevel(hw);
   if (!top) return;
   Window* target = c.windows.Get(c.focus);
@@ -76,8 +83,16 @@ void QueueKey(Context& c, host::WindowId hw, const host::KeyEvent& key) {
   if (key.shift) fs |= KC_SHIFT;
   if (key.ctrl) fs |= KC_CTRL;
   if (key.alt) fs |= KC_ALT;
+  if (lone) fs |= KC_LONEKEY;
   const ULONG mp1 = fs | (1u << 16) | (static_cast<ULONG>(key.scan) << 24);
   QueueTo(c, *target, WM_CHAR, MPFROMLONG(mp1), MPFROM2SHORT(key.ch, key.vk));
+}
+
+void RouteKey(Context& c, QMSG& m) {
+  if (m.msg != WM_CHAR) return;
+  Window* focus = c.windows.Get(c.focus);
+  if (!focus || focus->self == m.hwnd || !IsEnabledTree(c, *focus)) return;
+  m.hwnd = focus->self;
 }
 
 void QueuePointer(Context& c, host::WindowId hw, host::Point at) {
@@ -104,6 +119,7 @@ void QueueButton(Context& c, host::WindowId hw, int button, bool down, host::Poi
   static constexpr ULONG kUp[] = {WM_BUTTON1UP, WM_BUTTON2UP, WM_BUTTON3UP};
   static constexpr ULONG kDouble[] = {WM_BUTTON1DBLCLK, WM_BUTTON2DBLCLK, WM_BUTTON3DBLCLK};
   ULONG msg = down ? kDown[button - 1] : kUp[button - 1];
+  if (down) c.loneKey = 0;  // Alt held for a click is no lone Alt
   if (down) {
     // A second press soon after, near the first and on the same window, is a double click.
     const uint32_t now = c.host.NowMs();

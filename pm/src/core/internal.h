@@ -38,6 +38,9 @@ MRESULT Dispatch(Context& c, const QMSG& m);
 void QueueKey(Context& c, host::WindowId w, const host::KeyEvent& key);
 void QueuePointer(Context& c, host::WindowId w, host::Point at);
 void QueueButton(Context& c, host::WindowId w, int button, bool down, host::Point at);
+// A key goes to the window that has the focus when it is taken from the queue, not when it
+// came: keys typed ahead follow the focus that earlier ones moved (F10, then Down, then Enter).
+void RouteKey(Context& c, QMSG& m);
 // After windows appear, move or vanish under the pointer: let the window now under it know.
 // RecheckPointer only marks it; the queue does it once, before it next hands out input, so a
 // burst of window changes costs one pointer query.

@@ -13,7 +13,9 @@ std::span<const PredefinedClass> PredefinedClasses() {
   static constexpr PredefinedClass kClasses[] = {
       {0x0001, FrameWndProc, CS_FRAME, kit::kFrameWordBytes},
       {0x0003, ctl::ButtonWndProc, CS_SIZEREDRAW | CS_PARENTCLIP, kit::kStateBytes},
+      {0x0004, ctl::MenuWndProc, CS_SIZEREDRAW | CS_SYNCPAINT, kit::kStateBytes},
       {0x0005, ctl::StaticWndProc, CS_SIZEREDRAW | CS_PARENTCLIP, kit::kStateBytes},
+      {0x0026, ctl::SliderWndProc, CS_SIZEREDRAW | CS_PARENTCLIP, kit::kStateBytes},
   };
   return kClasses;
 }

@@ -53,6 +53,10 @@ void WorkOffHostReports(Context& c) {
     top->insets = p.insets;
     if (state != top->state) SetFrameState(*top, state, top->rect);
     if (!(top->rect == p.outer) || insetsChanged) ApplyRect(c, *top, p.outer, false);
+    // Decorations that change under an outer rectangle that stays still move the client.
+    top = c.FindTopLevel(p.hostWindow);
+    if (!top) continue;
+    if (insetsChanged && top->isFrame) LayoutFrame(c, *top);
     if (state != FrameState::Minimized) InvalidateTree(c, *top, Bounds(*top));
   }
 
@@ -92,7 +96,9 @@ bool TakeInput(Context& c, QMSG& out) {
   while (!c.input.empty()) {
     out = c.input.front();
     c.input.pop_front();
-    if (c.Find(out.hwnd)) return true;
+    if (!c.Find(out.hwnd)) continue;
+    RouteKey(c, out);
+    return true;
   }
   return false;
 }
@@ -176,6 +182,10 @@ BOOL WinGetMsg(HAB hab, PQMSG pqmsg, HWND, ULONG, ULONG) {
     return FALSE;
   }
   GetNext(*c, *pqmsg);
+  // A key first goes by the accelerators: the focus window passes WM_TRANSLATEACCEL up to its
+  // frame, which may turn the message into another (F10 into the menu's SC_APPMENU).
+  if (pqmsg->msg == WM_CHAR && c->windows.Get(pqmsg->hwnd))
+    Send(*c, pqmsg->hwnd, WM_TRANSLATEACCEL, pqmsg, nullptr);
   return pqmsg->msg == WM_QUIT ? FALSE : TRUE;
 }
 

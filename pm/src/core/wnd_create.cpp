@@ -110,8 +110,11 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
     host::WindowSpec spec;
     const ULONG decorFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_MINMAX | FCF_SIZEBORDER |
                              FCF_DLGBORDER | FCF_BORDER | FCF_TASKLIST;
-    spec.kind = (w->isFrame && !(w->frameFlags & decorFlags)) ? host::WindowKind::Cover
-                                                              : host::WindowKind::Frame;
+    // A frame without any decoration is the cover; a top-level window that is no frame at
+    // all (a pull-down menu) is a popup.
+    spec.kind = !w->isFrame                     ? host::WindowKind::Popup
+                : !(w->frameFlags & decorFlags) ? host::WindowKind::Cover
+                                                : host::WindowKind::Frame;
     spec.outer = w->rect;
     spec.shellPosition = w->frameFlags & FCF_SHELLPOSITION;
     spec.title = w->text;

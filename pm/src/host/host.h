@@ -85,6 +85,10 @@ using WindowId = uint32_t;  // 0 is no window
 enum class WindowKind : uint8_t {
   Frame,  // managed top-level window, decorated by the host as `Decor` says
   Cover,  // unmanaged window over the whole screen, above everything (the blank window)
+  // Unmanaged, undecorated window above the program's frames (a pull-down menu), kept on the
+  // screen. While shown it holds the pointer: a press outside the program's windows reaches
+  // it, in its own coordinates, and no other program.
+  Popup,
 };
 
 struct Decor {

@@ -3,7 +3,7 @@
 // Every level must fill exactly the bytes its cb gives it, inside its parent's.
 #include "res/menu_template.h"
 
-#include "pm/pmres.h"
+#include "pm/pmmenu.h"
 
 namespace pm::res {
 namespace {

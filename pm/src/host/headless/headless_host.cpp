@@ -20,7 +20,7 @@ bool Contains(const Rect& r, Point p) {
 }
 
 Insets InsetsFor(const WindowSpec& spec) {
-  if (spec.kind == WindowKind::Cover) return {};
+  if (spec.kind != WindowKind::Frame) return {};
   const Decor& d = spec.decor;
   int32_t b = 0;
   if (d.sizeBorder) {
@@ -32,6 +32,19 @@ Insets InsetsFor(const WindowSpec& spec) {
   }
   const bool title = d.titleBar || d.sysMenu || d.minButton || d.maxButton;
   return {b, b, b + (title ? kTitleHeight : 0), b};
+}
+
+// Stacking layers, bottom to top: frames, popups, covers.
+int Layer(WindowKind kind) {
+  switch (kind) {
+    case WindowKind::Frame:
+      return 0;
+    case WindowKind::Popup:
+      return 1;
+    case WindowKind::Cover:
+      return 2;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -55,15 +68,13 @@ void HeadlessHost::Raise(WindowId w) {
   auto it = std::find(stacking_.begin(), stacking_.end(), w);
   if (it == stacking_.end()) return;
   stacking_.erase(it);
-  // Cover windows stay above every frame.
-  auto pos = stacking_.end();
+  // The top of its layer: covers stay above popups, popups above frames.
   const HostWindow* hw = Find(w);
-  if (hw && hw->spec.kind != WindowKind::Cover) {
-    pos = std::find_if(stacking_.begin(), stacking_.end(), [&](WindowId o) {
-      const HostWindow* ow = Find(o);
-      return ow && ow->spec.kind == WindowKind::Cover;
-    });
-  }
+  const int layer = hw ? Layer(hw->spec.kind) : 0;
+  auto pos = std::find_if(stacking_.begin(), stacking_.end(), [&](WindowId o) {
+    const HostWindow* ow = Find(o);
+    return ow && Layer(ow->spec.kind) > layer;
+  });
   stacking_.insert(pos, w);
 }
 
@@ -71,6 +82,11 @@ WindowId HeadlessHost::TopmostAt(Point p) const {
   for (auto it = stacking_.rbegin(); it != stacking_.rend(); ++it) {
     const HostWindow* w = Find(*it);
     if (w && w->visible && w->state != ShowState::Minimized && Contains(w->outer, p)) return *it;
+  }
+  // Over no window: a shown popup holds the pointer.
+  for (auto it = stacking_.rbegin(); it != stacking_.rend(); ++it) {
+    const HostWindow* w = Find(*it);
+    if (w && w->visible && w->spec.kind == WindowKind::Popup) return *it;
   }
   return 0;
 }
@@ -87,8 +103,10 @@ void HeadlessHost::MovePointer(Point p) {
 void HeadlessHost::Key(const KeyEvent& key) {
   if (key.vk && key.vk < 256) keys_[key.vk] = key.up ? 0 : 0x80;
   WindowId w = active_;
-  if (!Find(w) && !stacking_.empty()) w = stacking_.back();
-  if (!w) return;
+  // Without an active window, the topmost one that can have the focus: never a popup.
+  for (auto it = stacking_.rbegin(); !Find(w) && it != stacking_.rend(); ++it)
+    if (Find(*it)->spec.kind != WindowKind::Popup) w = *it;
+  if (!Find(w)) return;
   events_.push_back([w, key](HostEvents& s) { s.Key(w, key); });
 }
 
@@ -269,6 +287,16 @@ void HeadlessHost::SetOuterRect(WindowId w, const Rect& outer) {
   HostWindow* hw = Get(w);
   if (!hw) return;
   hw->outer = outer;
+  if (hw->spec.kind == WindowKind::Popup) {
+    // Kept on the screen; the core hears where it went.
+    hw->outer.x = std::max(0, std::min(outer.x, screen_.cx - outer.cx));
+    hw->outer.y = std::max(0, std::min(outer.y, screen_.cy - outer.cy));
+    if (!(hw->outer == outer)) {
+      const Rect moved = hw->outer;
+      events_.push_back(
+          [w, moved](HostEvents& s) { s.Configured(w, moved, {}, ShowState::Normal); });
+    }
+  }
   ResizeContent(*hw);
 }
 
@@ -286,6 +314,7 @@ void HeadlessHost::Show(WindowId w, bool visible) {
   HostWindow* hw = Get(w);
   if (!hw) return;
   hw->visible = visible;
+  if (visible && hw->spec.kind == WindowKind::Popup) Raise(w);
 }
 
 void HeadlessHost::SetTitle(WindowId w, std::string_view title) {

@@ -42,7 +42,9 @@ void X11Host::Activate(WindowId w) {
   if (hw == nullptr || !Alive()) return;
   Display* dpy = conn_.dpy();
   XRaiseWindow(dpy, hw->xid);
-  if (hw->kind == WindowKind::Cover) {
+  if (hw->kind == WindowKind::Popup) {
+    // A pull-down is raised, never focused: the keys stay with its frame.
+  } else if (hw->kind == WindowKind::Cover) {
     // The focus first, so keys reach it even when another client keeps the keyboard grab from
     // us; the grabs then make sure nothing else gets them.
     if (hw->shown) XSetInputFocus(dpy, hw->xid, RevertToPointerRoot, CurrentTime);
@@ -57,7 +59,9 @@ void X11Host::Activate(WindowId w) {
 }
 
 // Another client (a menu, another locker) may hold a grab for a moment; retry from the wait
-// until kGrabRetryMs have passed, then give up quietly: the screen is black anyway.
+// until kGrabRetryMs have passed, then give up quietly: the screen is black anyway. A cover
+// grabs keyboard and pointer, a popup the pointer alone, with owner events so that the
+// program's own windows still get theirs. A new pointer grab of ours replaces the one before.
 void X11Host::TryGrabs(uint32_t now) {
   if (!Alive()) return;
   Display* dpy = conn_.dpy();
@@ -67,16 +71,22 @@ void X11Host::TryGrabs(uint32_t now) {
       hw.wantGrab = false;
       continue;
     }
-    if (!hw.keyboardGrabbed) {
+    const bool cover = hw.kind == WindowKind::Cover;
+    if (cover && !hw.keyboardGrabbed) {
       hw.keyboardGrabbed = XGrabKeyboard(dpy, hw.xid, True, GrabModeAsync, GrabModeAsync,
                                          CurrentTime) == GrabSuccess;
       if (hw.keyboardGrabbed) XSetInputFocus(dpy, hw.xid, RevertToParent, CurrentTime);
     }
     if (!hw.pointerGrabbed) {
-      hw.pointerGrabbed = XGrabPointer(dpy, hw.xid, False, kGrabPointerEvents, GrabModeAsync,
-                                       GrabModeAsync, None, hw.cursor, CurrentTime) == GrabSuccess;
+      hw.pointerGrabbed =
+          XGrabPointer(dpy, hw.xid, cover ? False : True, kGrabPointerEvents, GrabModeAsync,
+                       GrabModeAsync, None, cover ? hw.cursor : None, CurrentTime) == GrabSuccess;
+      if (hw.pointerGrabbed) {
+        for (auto& [other, ow] : windows_)
+          if (other != id) ow.pointerGrabbed = false;
+      }
     }
-    if (hw.keyboardGrabbed && hw.pointerGrabbed) hw.wantGrab = false;
+    if ((hw.keyboardGrabbed || !cover) && hw.pointerGrabbed) hw.wantGrab = false;
   }
 }
 

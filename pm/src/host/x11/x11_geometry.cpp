@@ -18,6 +18,10 @@ Insets X11Host::DecorInsets(WindowId w) {
 void X11Host::SetOuterRect(WindowId w, const Rect& outer) {
   HostWindow* hw = Find(w);
   if (hw == nullptr || !Alive() || hw->kind == WindowKind::Cover) return;
+  if (hw->kind == WindowKind::Popup) {
+    PlacePopup(*hw, outer);
+    return;
+  }
   bool moved = outer.x != hw->outer.x || outer.y != hw->outer.y;
   hw->outer = outer;
   Size want = {std::max(1, outer.cx - hw->insets.left - hw->insets.right),
@@ -82,6 +86,8 @@ void X11Host::Report(WindowId id, HostWindow& hw, HostEvents& sink) {
   Rect outer = hw.outer;
   if (hw.kind == WindowKind::Cover) {
     outer = {0, 0, screen_.cx, screen_.cy};
+  } else if (hw.kind == WindowKind::Popup) {
+    outer = hw.outer;
   } else if (hw.mapped) {
     int x = 0;
     int y = 0;

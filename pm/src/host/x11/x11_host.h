@@ -1,7 +1,8 @@
 // The X11 host: one object behind pm::host::Host. Its methods live in these files:
 // x11_host.cpp (connection, clock, screen, pointer, key table), x11_window.cpp (windows,
 // properties, show states), x11_geometry.cpp (rectangles, extents, Configured), x11_cover.cpp
-// (the blank window, grabs, cursors, painting) and x11_wait.cpp (the wait and event translation).
+// (the blank window, grabs, cursors, painting), x11_popup.cpp (pull-downs) and x11_wait.cpp
+// (the wait and event translation).
 #pragma once
 
 #include <X11/Xlib.h>
@@ -40,7 +41,8 @@ struct HostWindow {
   Rect reportedOuter;
   Insets reportedInsets;
   ShowState reportedState = ShowState::Normal;
-  // Cover windows: grabs wanted after Activate, tried until grabUntil.
+  // Cover windows: grabs wanted after Activate, tried until grabUntil; popups: the pointer
+  // grab while shown. At most one window holds the pointer grab.
   bool wantGrab = false;
   bool keyboardGrabbed = false;
   bool pointerGrabbed = false;
@@ -103,6 +105,10 @@ class X11Host final : public Host {
   // x11_window.cpp
   void CreateFrame(HostWindow& hw, const WindowSpec& spec);
   void CreateCover(HostWindow& hw);
+  // x11_popup.cpp
+  void CreatePopup(HostWindow& hw);
+  void PlacePopup(HostWindow& hw, const Rect& outer);
+  void ShowPopup(HostWindow& hw, bool visible);
   void SetMotifHints(const HostWindow& hw);
   void SetNetState(HostWindow& hw, Atom a, Atom b, bool on);
   void TryGrabs(uint32_t now);

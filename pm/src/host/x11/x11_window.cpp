@@ -30,6 +30,8 @@ WindowId X11Host::CreateWindow(const WindowSpec& spec) {
   hw.outer = spec.outer;
   if (spec.kind == WindowKind::Cover) {
     CreateCover(hw);
+  } else if (spec.kind == WindowKind::Popup) {
+    CreatePopup(hw);
   } else {
     CreateFrame(hw, spec);
   }
@@ -180,6 +182,7 @@ void X11Host::SetShowState(WindowId w, ShowState state) {
     if (state != ShowState::Minimized) hw->state = state;
     return;
   }
+  if (hw->kind == WindowKind::Popup) return;
   Display* dpy = conn_.dpy();
   const Atoms& a = conn_.atoms();
   switch (state) {
@@ -220,6 +223,10 @@ void X11Host::Show(WindowId w, bool visible) {
   Display* dpy = conn_.dpy();
   hw->restoreOnUnmap = false;
   hw->shown = visible;
+  if (hw->kind == WindowKind::Popup) {
+    ShowPopup(*hw, visible);
+    return;
+  }
   if (visible) {
     XMapRaised(dpy, hw->xid);
   } else if (hw->kind == WindowKind::Frame) {
@@ -232,7 +239,7 @@ void X11Host::Show(WindowId w, bool visible) {
 
 void X11Host::SetTitle(WindowId w, std::string_view title) {
   HostWindow* hw = Find(w);
-  if (hw == nullptr || !Alive() || hw->kind == WindowKind::Cover) return;
+  if (hw == nullptr || !Alive() || hw->kind != WindowKind::Frame) return;
   Display* dpy = conn_.dpy();
   const Atoms& a = conn_.atoms();
   // WM_NAME's STRING type is Latin-1, as our titles are.

@@ -1,0 +1,223 @@
+// The menu bar on a real X server with a window manager: the keyboard walk that toggles
+// Minimize On Load, the pointer opening a help box, a click outside closing the menu, and
+// screenshots of the bar and both pull-downs (saved when NOCTRA_SHOTS names a folder).
+#include <X11/Xatom.h>
+#include <signal.h>
+
+#include <cstdlib>
+#include <thread>
+
+#include "e2e_fixture.h"
+
+namespace e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr uint32_t kLine = 0x808080;
+
+// Text is drawn antialiased: its dark pixels, not only pure black, are ink.
+bool Ink(uint32_t p) {
+  return (p >> 16 & 0xFF) < 0x60 && (p >> 8 & 0xFF) < 0x60 && (p & 0xFF) < 0x60;
+}
+
+class MenuOnX : public Desktop {
+ protected:
+  // Starts the program and waits until its window has the focus and its bar is painted.
+  void StartAndFind() {
+    StartApp();
+    main = MainWindow();
+    Window child;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          XWindowAttributes a;
+          XGetWindowAttributes(dpy, main, &a);
+          XTranslateCoordinates(dpy, main, DefaultRootWindow(dpy), 0, 0, &left, &top, &child);
+          width = a.width;
+          return a.map_state == IsViewable && Pixel(left + width - 3, top + 2) == 0xCCCCCC;
+        },
+        5s));
+    // The bar ends in a dark grey line; its titles are black text on it.
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          for (barHeight = 1; barHeight < 60; ++barHeight)
+            if (Pixel(left + width - 3, top + barHeight - 1) == kLine) return true;
+          return false;
+        },
+        3s))
+        << "no menu bar";
+    ASSERT_TRUE(WaitFor([&] { return ActiveWindow() == main; }, 3s)) << "not focused";
+    FindTitles();
+    // Out of the way of the pull-downs, away from the activation corner.
+    Move(900, 600);
+  }
+
+  Window ActiveWindow() {
+    Atom type;
+    int format;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    Window w = 0;
+    if (XGetWindowProperty(dpy, DefaultRootWindow(dpy),
+                           XInternAtom(dpy, "_NET_ACTIVE_WINDOW", False), 0, 1, False, XA_WINDOW,
+                           &type, &format, &n, &after, &data) == Success &&
+        data && n == 1)
+      w = static_cast<Window>(reinterpret_cast<unsigned long*>(data)[0]);
+    if (data) XFree(data);
+    return w;
+  }
+
+  // The titles' x ranges: runs of text columns, apart by more than a character's room.
+  void FindTitles() {
+    const auto shot = server->RootScreenshot();
+    ASSERT_GT(shot.width, 0);
+    titles.clear();
+    int start = -1, last = -10;
+    for (int x = left; x < left + width; ++x) {
+      bool ink = false;
+      for (int y = top + 2; y < top + barHeight - 2; ++y) ink |= Ink(shot.At(x, y));
+      if (!ink) continue;
+      if (x - last > 8) {
+        if (start >= 0) titles.push_back({start, last});
+        start = x;
+      }
+      last = x;
+    }
+    if (start >= 0) titles.push_back({start, last});
+    std::string found;
+    for (auto [a, b] : titles) found += " " + std::to_string(a) + "-" + std::to_string(b);
+    ASSERT_EQ(titles.size(), 2u) << "Configure and Help:" << found << " bar " << barHeight;
+  }
+
+  void ClickAt(int x, int y) {
+    Move(x, y);
+    server->Xdotool({"click", "1"});
+  }
+  void ClickTitle(size_t i) {
+    ClickAt((titles[i].first + titles[i].second) / 2, top + barHeight / 2);
+  }
+
+  // The pull-down: a mapped override-redirect window on the screen that does not cover it.
+  Window PullDown(XWindowAttributes* out = nullptr) {
+    Window root, parent, *kids = nullptr;
+    unsigned n = 0;
+    XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &kids, &n);
+    Window found = 0;
+    for (unsigned i = 0; i < n; ++i) {
+      XWindowAttributes a;
+      if (!XGetWindowAttributes(dpy, kids[i], &a)) continue;
+      // (The window manager keeps a tiny one of its own off the screen.)
+      if (a.override_redirect && a.map_state == IsViewable && a.width < DisplayWidth(dpy, 0) &&
+          a.x >= 0 && a.y >= 0 && a.width > 1 && a.height > 1) {
+        found = kids[i];
+        if (out) *out = a;
+      }
+    }
+    if (kids) XFree(kids);
+    return found;
+  }
+
+  void Shot(const char* name) {
+    if (const char* shots = std::getenv("NOCTRA_SHOTS"))
+      server->Xwd({"-root", "-silent", "-out", std::string(shots) + "/" + name + ".xwd"});
+  }
+
+  Window main = 0;
+  int left = 0, top = 0, width = 0, barHeight = 0;
+  std::vector<std::pair<int, int>> titles;
+};
+
+TEST_F(MenuOnX, F10DownDownEnterTurnsMinimizeOnLoadOnAndTheSaveKeepsIt) {
+  ASSERT_NO_FATAL_FAILURE(StartAndFind());
+  Shot("e2e-bar");
+  Key("F10");
+  Key("Down");
+  XWindowAttributes pd{};
+  ASSERT_TRUE(WaitFor([&] { return PullDown(&pd) != 0; }, 2s)) << "no pull-down";
+  // Under the Configure title, from the bar's bottom edge down.
+  EXPECT_LE(std::abs(pd.x - titles[0].first), 10);
+  EXPECT_EQ(pd.y, top + barHeight);
+  std::this_thread::sleep_for(200ms);
+  Shot("e2e-configure");
+  Key("Down");
+  Key("Return");
+  EXPECT_TRUE(WaitFor([&] { return PullDown(&pd) == 0; }, 2s))
+      << "the menu stayed open " << PullDown() << " " << pd.x << "," << pd.y << " " << pd.width
+      << "x" << pd.height;
+  // The check mark shows next time the pull-down opens.
+  Key("F10");
+  Key("Down");
+  ASSERT_TRUE(WaitFor([&] { return PullDown(&pd) != 0; }, 2s));
+  std::this_thread::sleep_for(200ms);
+  Shot("e2e-configure-checked");
+  Key("Escape");
+  Key("Escape");
+  EXPECT_TRUE(WaitFor([&] { return PullDown() == 0; }, 2s));
+  CloseThroughWindowManager();
+  EXPECT_EQ(WaitExit(5s), 0);
+  EXPECT_NE(Profile().find("\"Minimize On Load\" = \"TRUE\""), std::string::npos) << Profile();
+}
+
+TEST_F(MenuOnX, AClickOnHelpThenInfoOpensTheInfoBox) {
+  ASSERT_NO_FATAL_FAILURE(StartAndFind());
+  ClickTitle(1);
+  XWindowAttributes pd{};
+  ASSERT_TRUE(WaitFor([&] { return PullDown(&pd) != 0; }, 2s)) << "no pull-down";
+  EXPECT_EQ(pd.y, top + barHeight);
+  std::this_thread::sleep_for(200ms);
+  Shot("e2e-help");
+
+  // A click on the desktop closes it, and the menu lets the pointer go again.
+  ClickAt(900, 600);
+  EXPECT_TRUE(WaitFor([&] { return PullDown() == 0; }, 2s)) << "still open";
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        const int r = XGrabPointer(dpy, DefaultRootWindow(dpy), False, 0, GrabModeAsync,
+                                   GrabModeAsync, None, None, CurrentTime);
+        if (r == GrabSuccess) XUngrabPointer(dpy, CurrentTime);
+        XSync(dpy, False);
+        return r == GrabSuccess;
+      },
+      2s))
+      << "the pointer is still grabbed";
+
+  ClickTitle(1);
+  ASSERT_TRUE(WaitFor([&] { return PullDown(&pd) != 0; }, 2s));
+  // Info is the first of four items and a separator: the top quarter, inside the border.
+  const int itemHeight = (pd.height - 4 - 8) / 4;
+  ClickAt(pd.x + pd.width / 2, pd.y + 2 + itemHeight / 2);
+  Window box = 0;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        box = Named("Info . . .");
+        return box != 0;
+      },
+      3s))
+      << "no Info box";
+  EXPECT_EQ(PullDown(), 0u);
+  // Its text is on it: black pixels inside the box.
+  XWindowAttributes a;
+  Window child;
+  int bx = 0, by = 0;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        XGetWindowAttributes(dpy, box, &a);
+        XTranslateCoordinates(dpy, box, DefaultRootWindow(dpy), 0, 0, &bx, &by, &child);
+        if (a.map_state != IsViewable) return false;
+        const auto shot = server->RootScreenshot();
+        int ink = 0;
+        for (int y = by; y < by + a.height && y < shot.height; ++y)
+          for (int x = bx; x < bx + a.width && x < shot.width; ++x) ink += Ink(shot.At(x, y));
+        return ink > 200;
+      },
+      3s))
+      << "the box shows no text";
+  Shot("e2e-info");
+  Key("Return");
+  EXPECT_TRUE(WaitFor([&] { return Named("Info . . .") == 0; }, 3s));
+  kill(app, SIGTERM);
+  EXPECT_EQ(WaitExit(5s), 0);
+}
+
+}  // namespace
+}  // namespace e2e
