@@ -88,6 +88,8 @@ bool Connection::Open(std::string& error) {
     error = "DISPLAY is not set";
     return false;
   }
+  g_toldCount = 0;  // each connection tells its own errors
+  g_check = {};
   XSetErrorHandler(OnXError);
   XSetIOErrorHandler(OnIoError);
   dpy_ = XOpenDisplay(name);
@@ -173,10 +175,12 @@ void Connection::CheckBroken() {
   if (Alive() && xcb_connection_has_error(xcb_)) lost_ = true;
 }
 
-void Connection::BeginCheck() { g_check = {dpy_, NextRequest(dpy_), false}; }
+void Connection::BeginCheck() {
+  if (Alive()) g_check = {dpy_, NextRequest(dpy_), false};
+}
 
 bool Connection::EndCheck() {
-  XSync(dpy_, False);
+  if (Alive()) XSync(dpy_, False);
   const bool failed = g_check.failed;
   g_check = {};
   return !failed && Alive();

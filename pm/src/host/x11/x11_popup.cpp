@@ -23,9 +23,11 @@ void X11Host::CreatePopup(HostWindow& hw) {
   attrs.event_mask =
       ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | StructureNotifyMask;
   const int top = screen_.cy - (hw.outer.y + hw.content.cy);
+  conn_.BeginCheck();
   hw.xid = XCreateWindow(dpy, conn_.root(), hw.outer.x, top, hw.content.cx, hw.content.cy, 0,
                          CopyFromParent, InputOutput, CopyFromParent,
                          CWOverrideRedirect | CWSaveUnder | CWBackPixmap | CWEventMask, &attrs);
+  if (!conn_.EndCheck()) hw.xid = 0;
 }
 
 void X11Host::PlacePopup(HostWindow& hw, const Rect& outer) {
@@ -37,7 +39,7 @@ void X11Host::PlacePopup(HostWindow& hw, const Rect& outer) {
   hw.outer = r;
   hw.content = {r.cx, r.cy};
   XMoveResizeWindow(conn_.dpy(), hw.xid, r.x, screen_.cy - (r.y + r.cy), r.cx, r.cy);
-  XFlush(conn_.dpy());
+  conn_.Flush();
 }
 
 void X11Host::ShowPopup(HostWindow& hw, bool visible) {
@@ -55,7 +57,7 @@ void X11Host::ShowPopup(HostWindow& hw, bool visible) {
     hw.pointerGrabbed = false;
     XUnmapWindow(dpy, hw.xid);
   }
-  XFlush(dpy);
+  conn_.Flush();
 }
 
 }  // namespace pm::host::x11

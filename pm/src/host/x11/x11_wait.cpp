@@ -79,7 +79,15 @@ void X11Host::Wait(std::optional<uint32_t> deadlineMs, HostEvents& sink) {
       n = 2;
     }
     if (poll(fds, n, timeout) < 0) {
-      if (errno != EINTR) conn_.MarkLost();
+      if (errno == EINTR) continue;
+      if (Alive()) {
+        conn_.MarkLost();  // delivered at the top of the loop
+        continue;
+      }
+      // Not even the signal pipe can be waited on: sleep out the wait rather than spin, and
+      // look at the pipe afterwards.
+      poll(nullptr, 0, timeout < 0 ? kGrabRetryStepMs : timeout);
+      if (signals_.Drain()) counting.QuitRequested(QuitReason::Signal);
       continue;
     }
     if ((fds[0].revents & POLLIN) && signals_.Drain()) counting.QuitRequested(QuitReason::Signal);
