@@ -23,7 +23,8 @@ int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
 void Desktop::SetUp() {
   XSetErrorHandler(IgnoreXErrors);
   std::string error;
-  server = xenv::Server::Start({.windowManager = true}, error);
+  server = xenv::Server::Start(
+      {.windowManager = true, .width = screenWidth, .height = screenHeight}, error);
   ASSERT_TRUE(server) << error;
   dpy = XOpenDisplay(server->display().c_str());
   ASSERT_NE(dpy, nullptr);
@@ -111,7 +112,18 @@ Window Desktop::MainWindow() { return FindNamed(dpy, DefaultRootWindow(dpy), "Ta
 
 Window Desktop::Named(const char* title) { return FindNamed(dpy, DefaultRootWindow(dpy), title); }
 
+void Desktop::RootSize(int& width, int& height) {
+  Window root;
+  int x, y;
+  unsigned w = 0, h = 0, border, depth;
+  XGetGeometry(dpy, DefaultRootWindow(dpy), &root, &x, &y, &w, &h, &border, &depth);
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
+}
+
 Window Desktop::Cover() {
+  int width = 0, height = 0;
+  RootSize(width, height);
   Window root, parent, *kids = nullptr;
   unsigned n = 0;
   XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &kids, &n);
@@ -120,7 +132,7 @@ Window Desktop::Cover() {
     XWindowAttributes a;
     if (!XGetWindowAttributes(dpy, kids[i], &a)) continue;
     if (a.override_redirect && a.map_state == IsViewable && a.x <= 0 && a.y <= 0 &&
-        a.width >= DisplayWidth(dpy, 0) && a.height >= DisplayHeight(dpy, 0))
+        a.width >= width && a.height >= height)
       found = kids[i];
   }
   if (kids) XFree(kids);

@@ -42,6 +42,10 @@ class Desktop : public ::testing::Test {
   uint32_t Pixel(int x, int y);
   std::string Profile() const;
 
+  // The root's size now (after a change of the screen's size Xlib's own figures are stale).
+  void RootSize(int& width, int& height);
+
+  int screenWidth = 1024, screenHeight = 768;  // of the server SetUp starts
   std::unique_ptr<xenv::Server> server;
   Display* dpy = nullptr;
   pid_t app = -1;

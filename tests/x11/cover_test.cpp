@@ -83,6 +83,28 @@ TEST_F(CoverTest, CoversTheWholeRootInBlack) {
   EXPECT_EQ(std::count(shot.pixels.begin(), shot.pixels.end(), 0u), 1024 * 768);
 }
 
+// The screen shrinks (RandR, as when a monitor goes): the program hears the new size, the
+// cover follows it, and pointer positions count from the new bottom edge.
+TEST_F(CoverTest, FollowsTheScreenWhenItChangesSize) {
+  ASSERT_NO_FATAL_FAILURE(Start(false, {1600, 1000}));
+  WindowId w = MakeCover();
+  host->Show(w, true);
+  Pump(100);
+  // Xvfb shrinks the screen but reports that its one output cannot follow: the status is not
+  // the test, the root's size is.
+  server->Run({"xrandr", "--fb", "1280x800"});
+  ASSERT_TRUE(PumpUntil([&] { return rec.Count(Event::Screen) > 0; }));
+  EXPECT_EQ(rec.Last(Event::Screen)->rect, (Rect{0, 0, 1280, 800}));
+  EXPECT_EQ(host->ScreenSize(), (Size{1280, 800}));
+  SyncHost();
+  XWindowAttributes a;
+  ASSERT_TRUE(XGetWindowAttributes(probe, Xid(w), &a));
+  EXPECT_EQ(a.width, 1280);
+  EXPECT_EQ(a.height, 800);
+  ASSERT_EQ(server->Xdotool({"mousemove", "1279", "0"}).status, 0);
+  EXPECT_EQ(host->PointerPos(), (Point{1279, 799}));
+}
+
 TEST_F(CoverTest, RaisesItselfAboveNewWindows) {
   ASSERT_NO_FATAL_FAILURE(Start(true));
   WindowId w = MakeCover();

@@ -49,9 +49,10 @@ void Recorder::ScreenChanged(Size size) {
   events.push_back({.kind = Event::Screen, .rect = {0, 0, size.cx, size.cy}});
 }
 
-void HostTest::Start(bool windowManager) {
+void HostTest::Start(bool windowManager, Size screen) {
   std::string error;
-  server = xenv::Server::Start({.windowManager = windowManager}, error);
+  server = xenv::Server::Start(
+      {.windowManager = windowManager, .width = screen.cx, .height = screen.cy}, error);
   ASSERT_NE(server, nullptr) << error;
   setenv("DISPLAY", server->display().c_str(), 1);
   host = Connect(error);

@@ -52,7 +52,7 @@ class Recorder : public HostEvents {
 class HostTest : public ::testing::Test {
  protected:
   // Starts the server and connects; call through ASSERT_NO_FATAL_FAILURE.
-  void Start(bool windowManager);
+  void Start(bool windowManager, Size screen = {1024, 768});
   void TearDown() override;
 
   // Runs the host's wait until `done` holds or `timeoutMs` passed; returns `done()`.

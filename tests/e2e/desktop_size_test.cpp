@@ -1,0 +1,51 @@
+// The screen changes size under the running program (RandR on Xvfb): the activation corner is
+// the new screen's, and the blank window covers the new screen.
+#include <fstream>
+#include <thread>
+
+#include "e2e_fixture.h"
+
+namespace e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+class DesktopSizeOnX : public Desktop {
+ protected:
+  DesktopSizeOnX() {
+    screenWidth = 1600;
+    screenHeight = 1000;
+  }
+};
+
+TEST_F(DesktopSizeOnX, AfterTheScreenShrinksTheNewUpperRightCornerBlanksAndItsMiddleDoesNot) {
+  {
+    std::ofstream ini(dir + "/Noctra.INI");
+    ini << "[\"Tarvo's Noctra!\"]\n\"Activation Corner\" = <DF 00 00 00>\n";  // upper right
+  }
+  StartApp();
+  // Xvfb shrinks the screen and says that its one output cannot follow; the root's size counts.
+  server->Run({"xrandr", "--fb", "1280x800"});
+  int width = 0, height = 0;
+  RootSize(width, height);
+  ASSERT_EQ(width, 1280);
+  ASSERT_EQ(height, 800);
+
+  Move(640, 400);
+  std::this_thread::sleep_for(2200ms);  // two ticks
+  EXPECT_EQ(Cover(), 0u) << "the middle of the screen blanked it";
+
+  Move(1278, 1);
+  ASSERT_TRUE(WaitFor([&] { return Cover() != 0; }, 2500ms))
+      << "the new screen's corner did not blank within two ticks";
+  XWindowAttributes a;
+  ASSERT_TRUE(XGetWindowAttributes(dpy, Cover(), &a));
+  EXPECT_EQ(a.width, 1280);
+  EXPECT_EQ(a.height, 800);
+
+  Move(640, 400);
+  EXPECT_TRUE(WaitFor([&] { return Cover() == 0; }, 1500ms));
+}
+
+}  // namespace
+}  // namespace e2e
