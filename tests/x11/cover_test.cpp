@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "pm/pmwin.h"
+
 namespace x11test {
 namespace {
 
@@ -156,6 +158,49 @@ TEST_F(CoverTest, GrabsWithAnInvisiblePointerAndTakesKeys) {
   SyncHost();
   EXPECT_FALSE(KeyboardTaken());
   EXPECT_FALSE(PointerTaken());
+}
+
+// What a key press carries: the character its keysym with the modifiers makes, the control
+// characters PM passes on, and the virtual key.
+TEST_F(CoverTest, KeysCarryTheirCharacterAndVirtualKey) {
+  ASSERT_NO_FATAL_FAILURE(Start(false));
+  WindowId w = MakeCover();
+  host->Show(w, true);
+  host->Activate(w);
+  Pump(50);
+  struct Case {
+    const char* keys;
+    uint16_t ch, vk;
+  };
+  const Case cases[] = {
+      {"a", 'a', 0},
+      {"shift+a", 'A', 0},
+      {"ctrl+h", 'h', 0},
+      {"BackSpace", '\b', VK_BACKSPACE},
+      {"Tab", '\t', VK_TAB},
+      {"shift+Tab", 0, VK_BACKTAB},
+      {"Return", '\r', VK_NEWLINE},
+      {"KP_Enter", '\r', VK_ENTER},
+      {"Escape", 0x1B, VK_ESC},
+      {"F3", 0, VK_F1 + 2},
+  };
+  for (const Case& c : cases) {
+    rec.events.clear();
+    ASSERT_EQ(server->Xdotool({"key", c.keys}).status, 0);
+    ASSERT_TRUE(PumpUntil([&] {
+      for (const auto& e : rec.events)
+        if (e.kind == Event::Key && e.key.up) return true;
+      return false;
+    })) << c.keys;
+    const Event* press = nullptr;
+    for (const auto& e : rec.events)
+      if (e.kind == Event::Key && !e.key.up && e.key.vk != VK_SHIFT && e.key.vk != VK_CTRL)
+        press = &e;
+    ASSERT_NE(press, nullptr) << c.keys;
+    EXPECT_EQ(press->key.ch, c.ch) << c.keys;
+    EXPECT_EQ(press->key.vk, c.vk) << c.keys;
+  }
+  host->DestroyWindow(w);
 }
 
 TEST_F(CoverTest, GrabIsRetriedWhileAnotherClientHoldsIt) {

@@ -88,6 +88,23 @@ uint16_t VirtualKey(uint32_t keysym) {
   }
 }
 
+uint8_t ControlCharacter(uint32_t keysym) {
+  switch (keysym) {
+    case XK_BackSpace:
+      return '\b';
+    case XK_Tab:
+    case XK_KP_Tab:
+      return '\t';
+    case XK_Return:
+    case XK_KP_Enter:
+      return '\r';
+    case XK_Escape:
+      return 0x1B;
+    default:
+      return 0;
+  }
+}
+
 uint8_t KeyTableIndex(uint32_t keysym) {
   if (uint16_t vk = VirtualKey(keysym); vk != 0) return static_cast<uint8_t>(vk);
   if (keysym >= 0x21 && keysym <= 0xFF && keysym != 0x7F) {

@@ -247,15 +247,20 @@ void X11Host::OnScreenSize(Size size, HostEvents& sink) {
 }
 
 void X11Host::OnKey(WindowId id, XKeyEvent& ev, HostEvents& sink) {
-  char text[8] = {};
+  // The keysym of the key with its modifiers, as the keyboard extension's key types say; not
+  // through XLookupString, whose text conversion sets up the locale machinery for nothing: the
+  // characters passed on are Latin-1 keysyms and four control keys.
   KeySym sym = NoSymbol;
-  int n = XLookupString(&ev, text, sizeof text, &sym, nullptr);
+  unsigned consumed = 0;
+  if (!XkbLookupKeySym(conn_.dpy(), static_cast<KeyCode>(ev.keycode), ev.state, &consumed, &sym)) {
+    sym = NoSymbol;
+  }
   KeyEvent k;
   k.vk = VirtualKey(static_cast<uint32_t>(sym));
   if (sym >= 0x20 && sym <= 0xFF && sym != 0x7F) {
     k.ch = static_cast<uint16_t>(sym);  // Latin-1 keysyms are the characters
-  } else if (n == 1 && (text[0] == '\b' || text[0] == '\t' || text[0] == '\r' || text[0] == 0x1B)) {
-    k.ch = static_cast<uint8_t>(text[0]);
+  } else {
+    k.ch = ControlCharacter(static_cast<uint32_t>(sym));
   }
   k.scan = static_cast<uint8_t>(ev.keycode >= 8 ? ev.keycode - 8 : 0);
   k.up = ev.type == KeyRelease;
