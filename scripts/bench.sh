@@ -7,4 +7,5 @@ dir=${1:-build/bench}
 echo "Blank and unblank latency on a private Xvfb:"
 "$dir/bench/latency_bench" "$dir/src/noctra" 20
 echo "Footprint beside xautolock on a private Xvfb:"
-bench/footprint "$dir/src/noctra" "${FOOTPRINT_IDLE:-60}" "${FOOTPRINT_CYCLES:-100}"
+bench/footprint "$dir/src/noctra" "${FOOTPRINT_IDLE:-60}" "${FOOTPRINT_CYCLES:-100}" \
+  "$dir/bench/round_trip"

@@ -18,11 +18,12 @@ SliderLayout Settle(HWND hwnd, SliderState& s) {
   spec.spacing = s.spacing;
   for (uint16_t t : s.ticks) spec.tickLength = std::max<int32_t>(spec.tickLength, t);
   // Labels take the font's height across a horizontal shaft, the widest label beside a
-  // vertical one.
+  // vertical one. (The layout is settled at every query: the font is looked up once.)
+  const bool vertical = (style & SLS_VERTICAL) != 0;
+  const int32_t height = vertical ? 0 : kit::Metrics(hwnd).height;
   for (const std::string& text : s.texts) {
     if (text.empty()) continue;
-    const int32_t breadth =
-        (style & SLS_VERTICAL) ? kit::TextWidth(hwnd, text) : kit::Metrics(hwnd).height;
+    const int32_t breadth = vertical ? kit::TextWidth(hwnd, text) : height;
     spec.textBreadth = std::max(spec.textBreadth, breadth);
   }
   spec.shaftBreadth = s.shaftBreadth;
