@@ -2,8 +2,6 @@
 // make, a wait that cannot wait.
 #include <sys/resource.h>
 
-#include <csignal>
-
 #include <set>
 #include <string>
 
@@ -87,10 +85,11 @@ TEST_F(ErrorsTest, AWindowAskedForAsTheDisplayGoesIsNoWindow) {
 // the caller would wait again forever: it is a lost display, which ends the program in order.
 TEST_F(ErrorsTest, APollThatFailsIsALostDisplay) {
   ASSERT_NO_FATAL_FAILURE(Start(false));
-  // With one descriptor even the sanitizers' first look at a type fails: let them have it.
-  raise(SIGTERM);
-  host->Wait(host->NowMs() + 1000, rec);
-  ASSERT_EQ(rec.Count(Event::Quit), 1);
+  // With one descriptor the sanitizers cannot make their first check of a dynamic type (they
+  // probe memory through a pipe): let them meet the types of the delivery path first, through
+  // a window's exposure.
+  host->DestroyWindow(ShownFrame());
+  Pump(20);
   rec.events.clear();
   rlimit saved{};
   ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
