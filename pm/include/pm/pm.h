@@ -6,3 +6,4 @@
 #include "pm/pmgpi.h"
 #include "pm/pmres.h"
 #include "pm/pmshl.h"
+#include "pm/pmdlg.h"
