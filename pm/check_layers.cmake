@@ -1,21 +1,30 @@
-# Fails when a file outside pm/src/host/x11 includes an X11 header, or when application code
-# includes anything of the layer but its API.
+# Fails when a file includes what its layer may not (the build's include views enforce most of
+# this; the check also covers headers no build compiles on their own):
+#   - X11 headers and the X11 host outside pm/src/host/x11;
+#   - the hosts' implementations in the core;
+#   - anything of the layer but its API in the application;
+#   - anything but the API, the kit and the template readers in the controls and dialogs.
 file(GLOB_RECURSE files ${ROOT}/pm/*.h ${ROOT}/pm/*.cpp ${ROOT}/src/*.h ${ROOT}/src/*.cpp
   ${ROOT}/include/*.h)
 set(bad "")
-foreach(f ${files})
-  if(f MATCHES "/pm/src/host/x11/")
-    continue()
-  endif()
-  file(STRINGS ${f} hits REGEX "#include *<X11/")
+macro(forbid regex)
+  file(STRINGS ${f} hits REGEX "${regex}")
   if(hits)
     list(APPEND bad "${f}: ${hits}")
   endif()
+endmacro()
+foreach(f ${files})
+  if(NOT f MATCHES "/pm/src/host/x11/")
+    forbid("#include *[<\"](X11/|host/x11/)")
+  endif()
+  if(f MATCHES "/pm/src/(core|gpi|kit|res|prf)/")
+    forbid("#include *[<\"]host/(x11|headless)/")
+  endif()
   if(f MATCHES "^${ROOT}/(src|include)/")
-    file(STRINGS ${f} hits REGEX "#include *[<\"](host/|core/|gpi/|prf/|res/|ctl/)")
-    if(hits)
-      list(APPEND bad "${f}: ${hits}")
-    endif()
+    forbid("#include *[<\"](host|core|gpi|prf|res|ctl|dlg|kit)/")
+  endif()
+  if(f MATCHES "/pm/src/(ctl|dlg)/")
+    forbid("#include *[<\"](host|core|gpi|prf|ctl|dlg)/|#include *[<\"]res/(bitmap|table)")
   endif()
 endforeach()
 if(bad)

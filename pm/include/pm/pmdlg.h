@@ -52,15 +52,14 @@ static_assert(sizeof(DLGTITEM) == 30, "DLGTITEM is 30 bytes in a template");
 #define EDI_NEXTGROUPITEM 6
 #define EDI_PREVGROUPITEM 7
 
-// Loading and running dialogs. A resource module NULLHANDLE means the program's own resources.
+// Loading and running dialogs; WinProcessDlg and WinDismissDlg are in pmwin.h. A resource
+// module NULLHANDLE means the program's own resources.
 ULONG WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod, ULONG idDlg,
                 PVOID pCreateParams);
 HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod, ULONG idDlg,
                 PVOID pCreateParams);
 HWND WinCreateDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, PDLGTEMPLATE pdlgt,
                   PVOID pCreateParams);
-ULONG WinProcessDlg(HWND hwndDlg);
-BOOL WinDismissDlg(HWND hwndDlg, ULONG usResult);
 MRESULT WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 // Dialog items by id.

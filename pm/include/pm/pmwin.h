@@ -28,6 +28,7 @@
 #define WM_CLOSE 0x0029
 #define WM_QUIT 0x002A
 #define WM_CONTROL 0x0030
+#define WM_QUERYDLGCODE 0x003A
 #define WM_INITDLG 0x003B
 #define WM_SAVEAPPLICATION 0x003E
 #define WM_PRESPARAMCHANGED 0x0036
@@ -268,6 +269,33 @@ typedef struct _CREATESTRUCT {
 } CREATESTRUCT;
 typedef CREATESTRUCT* PCREATESTRUCT;
 
+// A window's position and size (WinQueryWindowPos): x, y in its parent's coordinates.
+typedef struct _SWP {
+  ULONG fl;
+  LONG cy;
+  LONG cx;
+  LONG y;
+  LONG x;
+  HWND hwndInsertBehind;
+  HWND hwnd;
+  ULONG ulReserved1;
+  ULONG ulReserved2;
+} SWP;
+typedef SWP* PSWP;
+
+// WM_QUERYDLGCODE answers: what kind of control a dialog is dealing with.
+#define DLGC_ENTRYFIELD 0x0001
+#define DLGC_BUTTON 0x0002
+#define DLGC_RADIOBUTTON 0x0004
+#define DLGC_STATIC 0x0008
+#define DLGC_DEFAULT 0x0010
+#define DLGC_PUSHBUTTON 0x0020
+#define DLGC_CHECKBOX 0x0040
+#define DLGC_SCROLLBAR 0x0080
+#define DLGC_MENU 0x0100
+#define DLGC_TABONCLICK 0x0200
+#define DLGC_MLE 0x0400
+
 // Anchor block and queue.
 HAB WinInitialize(ULONG flOptions);
 BOOL WinTerminate(HAB hab);
@@ -289,10 +317,29 @@ HWND WinQueryWindow(HWND hwnd, LONG cmd);
 HWND WinWindowFromID(HWND hwndParent, ULONG id);
 USHORT WinQueryWindowUShort(HWND hwnd, LONG index);
 ULONG WinQueryWindowULong(HWND hwnd, LONG index);
+#define QWS_USER 0L
 #define QWS_ID (-1L)
+#define QWL_USER 0L
 #define QWL_STYLE (-2L)
+// Window words: the bytes a class reserves (cbWindowData), from index 0, plus QWS_ID and
+// QWL_STYLE. Pointers take sizeof(PVOID) bytes.
+PVOID WinQueryWindowPtr(HWND hwnd, LONG index);
+BOOL WinSetWindowPtr(HWND hwnd, LONG index, PVOID p);
+BOOL WinSetWindowULong(HWND hwnd, LONG index, ULONG ul);
+BOOL WinSetWindowUShort(HWND hwnd, LONG index, USHORT us);
+// Sets the bits of `flMask` to those of `flData`; the other bits stay.
+BOOL WinSetWindowBits(HWND hwnd, LONG index, ULONG flData, ULONG flMask);
+// Replaces the window's procedure; returns the one it had, which the new one calls for what it
+// does not handle itself.
+PFNWP WinSubclassWindow(HWND hwnd, PFNWP pfnwp);
+HAB WinQueryAnchorBlock(HWND hwnd);
+LONG WinQueryWindowTextLength(HWND hwnd);
 BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl);
 BOOL WinQueryWindowRect(HWND hwnd, PRECTL prclDest);
+BOOL WinQueryWindowPos(HWND hwnd, PSWP pswp);
+// Frame rectangle to client rectangle (fClient TRUE) or client to frame (FALSE), in the
+// frame's parent's coordinates.
+BOOL WinCalcFrameRect(HWND hwndFrame, PRECTL prcl, BOOL fClient);
 BOOL WinShowWindow(HWND hwnd, BOOL fShow);
 BOOL WinIsWindowVisible(HWND hwnd);
 BOOL WinEnableWindow(HWND hwnd, BOOL fEnable);
@@ -337,6 +384,11 @@ HPOINTER WinLoadPointer(HWND hwndDesktop, HMODULE hmod, ULONG idres);
 BOOL WinDestroyPointer(HPOINTER hptr);
 BOOL WinSetPointer(HWND hwndDesktop, HPOINTER hptrNew);
 HPOINTER WinQueryPointer(HWND hwndDesktop);
+
+// Modal loops of dialogs and message boxes: WinProcessDlg dispatches every message of the
+// thread until WinDismissDlg ends it, the owner disabled meanwhile.
+ULONG WinProcessDlg(HWND hwndDlg);
+BOOL WinDismissDlg(HWND hwndDlg, ULONG usResult);
 
 // Message boxes.
 ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG idWindow,

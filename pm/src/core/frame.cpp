@@ -136,3 +136,20 @@ HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, P
   }
   return frame;
 }
+
+BOOL WinCalcFrameRect(HWND hwndFrame, PRECTL prcl, BOOL fClient) {
+  Context* c = Ctx();
+  Window* f = c ? c->windows.Get(hwndFrame) : nullptr;
+  if (!f || !prcl || !f->isFrame) return FALSE;
+  // The decorations and the menu bar lie between the frame's edge and its client.
+  host::Insets in = f->parent == HWND_DESKTOP ? f->insets : host::Insets{};
+  if (const HWND menu = ChildWithId(*c, *f, FID_MENU)) in.top += c->windows.Get(menu)->rect.cy;
+  const LONG sign = fClient ? 1 : -1;
+  prcl->xLeft += sign * in.left;
+  prcl->yBottom += sign * in.bottom;
+  prcl->xRight -= sign * in.right;
+  prcl->yTop -= sign * in.top;
+  if (prcl->xRight < prcl->xLeft) prcl->xRight = prcl->xLeft;
+  if (prcl->yTop < prcl->yBottom) prcl->yTop = prcl->yBottom;
+  return TRUE;
+}

@@ -11,6 +11,7 @@ struct PredefinedClass {
   uint32_t index;  // low word of WC_*
   PFNWP proc;
   ULONG style;
+  ULONG windowWords;  // bytes of window words the class reserves
 };
 
 std::span<const PredefinedClass> PredefinedClasses();

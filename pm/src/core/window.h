@@ -56,8 +56,7 @@ struct Window {
   // Pointer last given to the host for this top-level window.
   HPOINTER hostPointer = NULLHANDLE;
 
-  // Control state of the predefined classes.
-  std::vector<uint8_t> ctlData;
+  // The bytes its class reserves; the predefined controls keep their state here.
   std::vector<uint8_t> windowWords;
   std::string fontName;  // PP_FONTNAMESIZE, empty for the system font
 };

@@ -14,6 +14,7 @@ void RegisterPredefinedClasses(Context& c) {
     cls->index = p.index;
     cls->proc = p.proc;
     cls->style = p.style;
+    cls->windowWords = p.windowWords;
     c.classes.push_back(std::move(cls));
   }
 }

@@ -46,30 +46,6 @@ HWND WinWindowFromID(HWND hwndParent, ULONG id) {
   return parent ? ChildWithId(*c, *parent, id) : NULLHANDLE;
 }
 
-USHORT WinQueryWindowUShort(HWND hwnd, LONG index) {
-  Context* c = Ctx();
-  Window* w = c ? c->windows.Get(hwnd) : nullptr;
-  if (!w) return 0;
-  if (index == QWS_ID) return static_cast<USHORT>(w->id);
-  if (index >= 0 && static_cast<size_t>(index) + 2 <= w->windowWords.size()) {
-    return static_cast<USHORT>(w->windowWords[index] | (w->windowWords[index + 1] << 8));
-  }
-  return 0;
-}
-
-ULONG WinQueryWindowULong(HWND hwnd, LONG index) {
-  Context* c = Ctx();
-  Window* w = c ? c->windows.Get(hwnd) : nullptr;
-  if (!w) return 0;
-  if (index == QWL_STYLE) return w->style;
-  if (index >= 0 && static_cast<size_t>(index) + 4 <= w->windowWords.size()) {
-    ULONG v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | w->windowWords[index + i];
-    return v;
-  }
-  return 0;
-}
-
 BOOL WinQueryWindowRect(HWND hwnd, PRECTL prclDest) {
   Context* c = Ctx();
   if (!c || !prclDest) return FALSE;
@@ -82,6 +58,33 @@ BOOL WinQueryWindowRect(HWND hwnd, PRECTL prclDest) {
   if (!w) return FALSE;
   *prclDest = {0, 0, w->rect.cx, w->rect.cy};
   return TRUE;
+}
+
+BOOL WinQueryWindowPos(HWND hwnd, PSWP pswp) {
+  Context* c = Ctx();
+  Window* w = c ? c->windows.Get(hwnd) : nullptr;
+  if (!w || !pswp) return FALSE;
+  *pswp = SWP{};
+  pswp->x = w->rect.x;
+  pswp->y = w->rect.y;
+  pswp->cx = w->rect.cx;
+  pswp->cy = w->rect.cy;
+  pswp->hwnd = hwnd;
+  if (w->style & WS_MINIMIZED) pswp->fl |= SWP_MINIMIZE;
+  if (w->style & WS_MAXIMIZED) pswp->fl |= SWP_MAXIMIZE;
+  if (w->style & WS_VISIBLE) pswp->fl |= SWP_SHOW;
+  return TRUE;
+}
+
+LONG WinQueryWindowTextLength(HWND hwnd) {
+  Context* c = Ctx();
+  Window* w = c ? c->windows.Get(hwnd) : nullptr;
+  return w ? static_cast<LONG>(w->text.size()) : 0;
+}
+
+HAB WinQueryAnchorBlock(HWND hwnd) {
+  Context* c = Ctx();
+  return (c && c->Find(hwnd)) ? c->hab : NULLHANDLE;
 }
 
 BOOL WinSetWindowText(HWND hwnd, PCSZ pszText) {

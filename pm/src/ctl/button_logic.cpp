@@ -1,7 +1,7 @@
 // Button input as a state machine: a press inside arms the button and takes the capture;
 // moving out and back toggles the pressed look; the release clicks only inside. The space bar
 // does the same from the keyboard, clicking on its release.
-#include "ctl/button_logic.h"
+#include "button_logic.h"
 
 namespace pm::ctl {
 

@@ -2,24 +2,23 @@
 // the default button) that sink while pressed; check boxes and radio buttons as a box or a
 // circle at the left with the text beside it. The focus shows as a dotted frame.
 #include <algorithm>
+#include <string>
 #include <string_view>
 
-#include "core/internal.h"
-#include "ctl/button_paint.h"
-#include "ctl/draw.h"
-#include "gpi/draw_text.h"
-#include "gpi/text.h"
-#include "pm/pm.h"
+#include "button_paint.h"
+#include "kit/kit.h"
 
 namespace pm::ctl {
 namespace {
 
+using namespace pm::kit;
+
 struct Scene {
   HPS hps;
   HWND hwnd;
-  host::Rect bounds;
+  Box bounds;
   std::string_view text;
-  ButtonLook look;
+  ButtonState look;
   bool focused = false;
   bool enabled = true;
   bool isDefault = false;
@@ -27,18 +26,17 @@ struct Scene {
 
 LONG TextColour(const Scene& s) { return s.enabled ? CLR_BLACK : CLR_DARKGRAY; }
 
-void DrawLabel(const Scene& s, const host::Rect& box, ULONG align) {
+void DrawLabel(const Scene& s, const Box& box, ULONG align) {
   const RECTL r{box.x, box.y, box.x + box.cx, box.y + box.cy};
-  gpi::DrawTextBlock(s.hps, s.text, r, TextColour(s), CLR_PALEGRAY,
-                     align | DT_VCENTER | DT_MNEMONIC);
+  kit::DrawText(s.hps, s.text, r, TextColour(s), CLR_PALEGRAY, align | DT_VCENTER | DT_MNEMONIC);
 }
 
 void PaintPush(const Scene& s) {
-  const host::Rect b = s.bounds;
+  const Box b = s.bounds;
   const int32_t border = s.isDefault ? 2 : 1;
   Fill(s.hps, b, CLR_PALEGRAY);
   Outline(s.hps, b, CLR_BLACK, border);
-  const host::Rect face{b.x + border, b.y + border, b.cx - 2 * border, b.cy - 2 * border};
+  const Box face{b.x + border, b.y + border, b.cx - 2 * border, b.cy - 2 * border};
   const bool down = s.look.track.hilite;
   if (down) {
     Edges(s.hps, face, CLR_DARKGRAY, CLR_PALEGRAY);
@@ -47,24 +45,23 @@ void PaintPush(const Scene& s) {
     Edges(s.hps, {face.x + 1, face.y + 1, face.cx - 2, face.cy - 2}, CLR_WHITE, CLR_DARKGRAY);
   }
   const int32_t shift = down ? 1 : 0;
-  const host::Rect label{face.x + 2 + shift, face.y + 2 - shift, face.cx - 4, face.cy - 4};
+  const Box label{face.x + 2 + shift, face.y + 2 - shift, face.cx - 4, face.cy - 4};
   DrawLabel(s, label, DT_CENTER);
   if (s.focused && !s.text.empty()) {
-    const gpi::Font& font = gpi::FontOfWindow(s.hwnd);
-    const int32_t w = std::min(label.cx, gpi::TextWidth(font, s.text, true) + 6);
-    const int32_t h = std::min(label.cy, int32_t{font.metrics.maxBaselineExt} + 2);
+    const int32_t w = std::min(label.cx, TextWidth(s.hwnd, s.text, true) + 6);
+    const int32_t h = std::min(label.cy, Metrics(s.hwnd).height + 2);
     DottedOutline(s.hps, {label.x + (label.cx - w) / 2, label.y + (label.cy - h) / 2, w, h},
                   CLR_BLACK);
   }
 }
 
 // The mark's square (check box) or circle (radio button) at the left, vertically centred.
-host::Rect MarkBox(const host::Rect& b) {
+Box MarkBox(const Box& b) {
   const int32_t side = std::max<int32_t>(6, std::min<int32_t>(14, b.cy - 2));
   return {b.x + 1, b.y + (b.cy - side) / 2, side, side};
 }
 
-void PaintCheckMark(const Scene& s, const host::Rect& m) {
+void PaintCheckMark(const Scene& s, const Box& m) {
   Fill(s.hps, m, s.enabled ? CLR_WHITE : CLR_PALEGRAY);
   Edges(s.hps, m, CLR_DARKGRAY, CLR_WHITE);
   Outline(s.hps, {m.x + 1, m.y + 1, m.cx - 2, m.cy - 2}, CLR_BLACK);
@@ -86,7 +83,7 @@ void PaintCheckMark(const Scene& s, const host::Rect& m) {
   }
 }
 
-void PaintRadioMark(const Scene& s, const host::Rect& m) {
+void PaintRadioMark(const Scene& s, const Box& m) {
   const double cx = m.x + m.cx / 2.0, cy = m.y + m.cy / 2.0, r = m.cx / 2.0;
   Disc(s.hps, cx, cy, r, CLR_DARKGRAY);
   Disc(s.hps, cx, cy, r - 1, CLR_BLACK);
@@ -95,46 +92,43 @@ void PaintRadioMark(const Scene& s, const host::Rect& m) {
 }
 
 void PaintMarked(const Scene& s, bool radio) {
-  const host::Rect b = s.bounds;
+  const Box b = s.bounds;
   Fill(s.hps, b, CLR_PALEGRAY);
-  const host::Rect m = MarkBox(b);
+  const Box m = MarkBox(b);
   if (radio) {
     PaintRadioMark(s, m);
   } else {
     PaintCheckMark(s, m);
   }
-  const host::Rect label{m.x + m.cx + 5, b.y, b.x + b.cx - (m.x + m.cx + 5), b.cy};
+  const Box label{m.x + m.cx + 5, b.y, b.x + b.cx - (m.x + m.cx + 5), b.cy};
   if (!s.text.empty()) DrawLabel(s, label, DT_LEFT);
   if (!s.focused) return;
   if (s.text.empty()) {
     DottedOutline(s.hps, {m.x - 1, m.y - 1, m.cx + 2, m.cy + 2}, CLR_BLACK);
     return;
   }
-  const gpi::Font& font = gpi::FontOfWindow(s.hwnd);
-  const int32_t w = std::min(label.cx, gpi::TextWidth(font, s.text, true) + 4);
-  const int32_t h = std::min(b.cy, int32_t{font.metrics.maxBaselineExt} + 2);
+  const int32_t w = std::min(label.cx, TextWidth(s.hwnd, s.text, true) + 4);
+  const int32_t h = std::min(b.cy, Metrics(s.hwnd).height + 2);
   DottedOutline(s.hps, {label.x - 2, b.y + (b.cy - h) / 2, w, h}, CLR_BLACK);
 }
 
 }  // namespace
 
-void PaintButton(HWND hwnd) {
-  core::Context* c = core::Ctx();
-  core::Window* w = c ? c->windows.Get(hwnd) : nullptr;
-  if (!w) return;
+void PaintButton(HWND hwnd, const ButtonState& state) {
   Scene s;
   s.hwnd = hwnd;
   s.hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
-  s.bounds = core::Bounds(*w);
-  s.text = w->text;
-  if (w->ctlData.size() >= 2) {
-    s.look.check = w->ctlData[0];
-    s.look.track.hilite = w->ctlData[1] & 8;
-  }
-  s.focused = c->focus == hwnd;
-  s.enabled = core::IsEnabledTree(*c, *w);
-  s.isDefault = w->style & BS_DEFAULT;
-  switch (KindOfStyle(w->style)) {
+  s.bounds = Bounds(hwnd);
+  const LONG length = WinQueryWindowTextLength(hwnd);
+  std::string text(static_cast<size_t>(length), '\0');
+  if (length > 0) WinQueryWindowText(hwnd, length + 1, text.data());
+  s.text = text;
+  s.look = state;
+  s.focused = WinQueryFocus(HWND_DESKTOP) == hwnd;
+  s.enabled = IsEnabledTree(hwnd);
+  const ULONG style = WinQueryWindowULong(hwnd, QWL_STYLE);
+  s.isDefault = style & BS_DEFAULT;
+  switch (KindOfStyle(style)) {
     case ButtonKind::Check:
     case ButtonKind::AutoCheck:
       PaintMarked(s, false);

@@ -1,19 +1,20 @@
-// How a button looks: its check state and pressed look, and the painting of each kind.
+// A button's state (its check state and pressed look) and the painting of each kind.
 #pragma once
 
 #include <cstdint>
 
-#include "ctl/button_logic.h"
+#include "button_logic.h"
 #include "pm/pmtypes.h"
 
 namespace pm::ctl {
 
-struct ButtonLook {
+// A button's state, kept in its window words.
+struct ButtonState {
   uint16_t check = 0;  // 0 off, 1 on, 2 indeterminate
   ButtonTrack track;
 };
 
 // WM_PAINT of a WC_BUTTON window.
-void PaintButton(HWND hwnd);
+void PaintButton(HWND hwnd, const ButtonState& state);
 
 }  // namespace pm::ctl

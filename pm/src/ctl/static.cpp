@@ -2,76 +2,73 @@
 // boxes (SS_GROUPBOX: an etched frame with the text in its top edge), icons and bitmaps
 // (SS_ICON, SS_BITMAP: a resource named by the text, "#id" or 0xFF and a 16-bit id). The
 // background is the dialog background, the text black.
+#include <algorithm>
+#include <string>
 #include <string_view>
 
-#include "core/internal.h"
-#include "ctl/controls.h"
-#include "ctl/draw.h"
-#include "ctl/static_image.h"
-#include "gpi/draw_text.h"
-#include "gpi/text.h"
-#include "pm/pm.h"
+#include "controls.h"
+#include "kit/kit.h"
+#include "static_image.h"
 
 namespace pm::ctl {
 namespace {
+
+using namespace pm::kit;
 
 constexpr ULONG kKindMask = 0x003F;  // SS_* kinds; SS_AUTOSIZE (0x40) and the DT_ flags apart
 constexpr ULONG kTextFlags =
     DT_CENTER | DT_RIGHT | DT_VCENTER | DT_BOTTOM | DT_MNEMONIC | DT_WORDBREAK;
 
-core::Window* Self(HWND hwnd) {
-  core::Context* c = core::Ctx();
-  return c ? c->windows.Get(hwnd) : nullptr;
+std::string TextOf(HWND hwnd) {
+  const LONG length = WinQueryWindowTextLength(hwnd);
+  std::string text(static_cast<size_t>(length), '\0');
+  if (length > 0) WinQueryWindowText(hwnd, length + 1, text.data());
+  return text;
 }
 
-LONG TextColour(core::Context& c, const core::Window& w) {
-  return core::IsEnabledTree(c, w) ? CLR_BLACK : CLR_DARKGRAY;
-}
+LONG TextColour(HWND hwnd) { return IsEnabledTree(hwnd) ? CLR_BLACK : CLR_DARKGRAY; }
 
-void PaintText(HPS hps, core::Context& c, const core::Window& w) {
-  const host::Rect b = core::Bounds(w);
+void PaintText(HPS hps, HWND hwnd, ULONG style) {
+  const Box b = Bounds(hwnd);
   Fill(hps, b, CLR_PALEGRAY);
-  const RECTL r{0, 0, b.cx, b.cy};
-  gpi::DrawTextBlock(hps, w.text, r, TextColour(c, w), CLR_PALEGRAY, w.style & kTextFlags);
+  DrawText(hps, TextOf(hwnd), b.Rectl(), TextColour(hwnd), CLR_PALEGRAY, style & kTextFlags);
 }
 
 // The frame runs through the middle of the text's line; the group's controls lie inside and
 // are siblings, so the inside is left as it is.
-void PaintGroupBox(HPS hps, core::Context& c, const core::Window& w) {
-  const host::Rect b = core::Bounds(w);
-  const gpi::Font& font = gpi::FontOfWindow(w.self);
-  const int32_t lineH = font.metrics.maxBaselineExt;
-  const int32_t top = b.cy - lineH / 2;  // the frame's upper row (exclusive)
-  const host::Rect frame{0, 0, b.cx, top};
+void PaintGroupBox(HPS hps, HWND hwnd) {
+  const Box b = Bounds(hwnd);
+  const std::string text = TextOf(hwnd);
+  const LONG lineH = Metrics(hwnd).height;
+  const LONG top = b.cy - lineH / 2;  // the frame's upper row (exclusive)
+  const Box frame{0, 0, b.cx, top};
   Outline(hps, {frame.x + 1, frame.y, frame.cx - 1, frame.cy - 1}, CLR_WHITE);
   Outline(hps, {frame.x, frame.y + 1, frame.cx - 1, frame.cy - 1}, CLR_DARKGRAY);
-  if (w.text.empty()) return;
-  const int32_t textW = gpi::TextWidth(font, w.text, true);
+  if (text.empty()) return;
+  const LONG textW = TextWidth(hwnd, text, true);
   const RECTL r{6, b.cy - lineH, std::min(b.cx - 2, 6 + textW + 4), b.cy};
-  gpi::DrawTextBlock(hps, w.text, r, TextColour(c, w), CLR_PALEGRAY,
-                     DT_CENTER | DT_TOP | DT_MNEMONIC | DT_ERASERECT);
+  DrawText(hps, text, r, TextColour(hwnd), CLR_PALEGRAY,
+           DT_CENTER | DT_TOP | DT_MNEMONIC | DT_ERASERECT);
 }
 
 void Paint(HWND hwnd) {
-  core::Context* c = core::Ctx();
-  core::Window* w = Self(hwnd);
-  if (!c || !w) return;
+  const ULONG style = WinQueryWindowULong(hwnd, QWL_STYLE);
   HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
-  switch (w->style & kKindMask) {
+  switch (style & kKindMask) {
     case SS_TEXT:
-      PaintText(hps, *c, *w);
+      PaintText(hps, hwnd, style);
       break;
     case SS_GROUPBOX:
-      PaintGroupBox(hps, *c, *w);
+      PaintGroupBox(hps, hwnd);
       break;
     case SS_ICON:
     case SS_BITMAP:
-      if (const auto image = LoadStaticImage(w->style & kKindMask, w->text)) {
-        Picture(hps, {0, w->rect.cy - image->cy}, image->View());
+      if (const auto image = LoadStaticImage(style & kKindMask, TextOf(hwnd))) {
+        Picture(hps, {0, Bounds(hwnd).cy - image->cy}, image->View());
       }
       break;
     case SS_BKGNDRECT:
-      Fill(hps, core::Bounds(*w), CLR_PALEGRAY);
+      Fill(hps, Bounds(hwnd), CLR_PALEGRAY);
       break;
     default:
       break;
@@ -81,16 +78,16 @@ void Paint(HWND hwnd) {
 
 // An image static without a size of its own (0 x 0, or SS_AUTOSIZE) takes its image's.
 void SizeToImage(HWND hwnd) {
-  core::Window* w = Self(hwnd);
-  if (!w) return;
-  const ULONG kind = w->style & kKindMask;
+  const ULONG style = WinQueryWindowULong(hwnd, QWL_STYLE);
+  const ULONG kind = style & kKindMask;
   if (kind != SS_ICON && kind != SS_BITMAP) return;
-  if (!(w->style & SS_AUTOSIZE) && !(w->rect.cx == 0 && w->rect.cy == 0)) return;
-  const auto image = LoadStaticImage(kind, w->text);
+  SWP pos;
+  if (!WinQueryWindowPos(hwnd, &pos)) return;
+  if (!(style & SS_AUTOSIZE) && !(pos.cx == 0 && pos.cy == 0)) return;
+  const auto image = LoadStaticImage(kind, TextOf(hwnd));
   if (!image) return;
   // Keep the upper-left corner where it was.
-  const host::Rect r = w->rect;
-  WinSetWindowPos(hwnd, NULLHANDLE, r.x, r.y + r.cy - image->cy, image->cx, image->cy,
+  WinSetWindowPos(hwnd, NULLHANDLE, pos.x, pos.y + pos.cy - image->cy, image->cx, image->cy,
                   SWP_SIZE | SWP_MOVE);
 }
 
@@ -113,6 +110,8 @@ MRESULT StaticWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return MRFROMLONG(TRUE);  // statics take no input
     case WM_CHAR:
       return PassKeyToOwner(hwnd, mp1, mp2);
+    case WM_QUERYDLGCODE:
+      return MRFROMLONG(DLGC_STATIC);
     default:
       return WinDefWindowProc(hwnd, msg, mp1, mp2);
   }

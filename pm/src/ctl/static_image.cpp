@@ -1,12 +1,6 @@
-// Finding and decoding the image of an icon or bitmap static. Bitmaps come from the linked
-// resource table through the bitmap reader; icons through WinLoadPointer, so they share the
-// pointer loader. Decoded at each paint: a static is painted rarely.
-#include "ctl/static_image.h"
-
-#include "core/internal.h"
-#include "pm/pm.h"
-#include "res/bitmap.h"
-#include "res/table.h"
+// Finding and decoding the image of an icon or bitmap static, from the linked resources.
+// Decoded at each paint: a static is painted rarely.
+#include "static_image.h"
 
 namespace pm::ctl {
 
@@ -26,24 +20,10 @@ std::optional<uint16_t> ResourceIdOf(std::string_view text) {
   return static_cast<uint16_t>(id);
 }
 
-std::optional<StaticImage> LoadStaticImage(ULONG kind, std::string_view text) {
+std::optional<kit::Pixels> LoadStaticImage(ULONG kind, std::string_view text) {
   const std::optional<uint16_t> id = ResourceIdOf(text);
   if (!id) return std::nullopt;
-  if (kind == SS_BITMAP) {
-    const auto bytes = res::FindResource(RT_BITMAP, *id);
-    if (!bytes) return std::nullopt;
-    auto bitmap = res::ReadBitmap(*bytes);
-    if (!bitmap) return std::nullopt;
-    return StaticImage{bitmap->cx, bitmap->cy, std::move(bitmap->pixels)};
-  }
-  core::Context* c = core::Ctx();
-  if (!c) return std::nullopt;
-  const HPOINTER icon = WinLoadPointer(HWND_DESKTOP, NULLHANDLE, *id);
-  const core::PointerShape* shape = c->pointers.Get(icon);
-  if (!shape) return std::nullopt;
-  StaticImage image{shape->cx, shape->cy, shape->pixels};
-  WinDestroyPointer(icon);
-  return image;
+  return kit::LoadImage(kind == SS_BITMAP ? RT_BITMAP : RT_POINTER, *id);
 }
 
 }  // namespace pm::ctl

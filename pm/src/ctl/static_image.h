@@ -4,10 +4,8 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
-#include <vector>
 
-#include "host/host.h"
-#include "pm/pmtypes.h"
+#include "kit/kit.h"
 
 namespace pm::ctl {
 
@@ -15,15 +13,8 @@ namespace pm::ctl {
 // NUL ends the window text). Nothing for any other text.
 std::optional<uint16_t> ResourceIdOf(std::string_view text);
 
-struct StaticImage {
-  int32_t cx = 0;
-  int32_t cy = 0;
-  std::vector<host::Argb> pixels;  // top row first
-  host::Image View() const { return {cx, cy, pixels}; }
-};
-
 // SS_BITMAP: the RT_BITMAP resource; SS_ICON: the RT_POINTER resource. Nothing when the text
 // names no resource or the resource does not decode.
-std::optional<StaticImage> LoadStaticImage(ULONG kind, std::string_view text);
+std::optional<kit::Pixels> LoadStaticImage(ULONG kind, std::string_view text);
 
 }  // namespace pm::ctl

@@ -5,18 +5,18 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/host.h"
+#include "kit/kit.h"
 
-namespace pm::ctl {
+namespace pm::dlg {
 
 inline constexpr int32_t kIconSize = 32;
 
 struct IconImage {
-  std::vector<host::Argb> pixels;  // kIconSize * kIconSize, top row first
-  host::Image View() const { return {kIconSize, kIconSize, pixels}; }
+  std::vector<uint32_t> pixels;  // kIconSize * kIconSize, top row first
+  kit::Image View() const { return {kIconSize, kIconSize, pixels}; }
 };
 
 // The icon of the MB_ICON* bits of a message box style (0x00F0); empty for MB_NOICON.
 IconImage MessageIcon(uint32_t mbStyle);
 
-}  // namespace pm::ctl
+}  // namespace pm::dlg

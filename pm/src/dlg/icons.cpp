@@ -1,25 +1,25 @@
 // Message box icons built from a few shapes, each a coverage function sampled 4 x 4 per pixel
 // and painted over the last: a yellow warning triangle with "!", a red stop disc, a blue
 // information disc with "i", a blue question disc with "?".
-#include "ctl/icons.h"
+#include "icons.h"
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 
-namespace pm::ctl {
+namespace pm::dlg {
 namespace {
 
 // Image coordinates: x right, y down, pixel (x, y) covering [x, x+1) x [y, y+1).
 using Shape = std::function<bool(double x, double y)>;
 
-constexpr host::Argb kBlack = 0xFF000000;
-constexpr host::Argb kWhite = 0xFFFFFFFF;
-constexpr host::Argb kYellow = 0xFFFFD820;
-constexpr host::Argb kRed = 0xFFD01818;
-constexpr host::Argb kBlue = 0xFF2050C0;
+constexpr uint32_t kBlack = 0xFF000000;
+constexpr uint32_t kWhite = 0xFFFFFFFF;
+constexpr uint32_t kYellow = 0xFFFFD820;
+constexpr uint32_t kRed = 0xFFD01818;
+constexpr uint32_t kBlue = 0xFF2050C0;
 
-host::Argb Over(host::Argb dst, host::Argb src, uint32_t cover /* 0..16 */) {
+uint32_t Over(uint32_t dst, uint32_t src, uint32_t cover /* 0..16 */) {
   if (cover == 0) return dst;
   const uint32_t sa = cover * 255 / 16;
   const uint32_t da = dst >> 24;
@@ -33,14 +33,14 @@ host::Argb Over(host::Argb dst, host::Argb src, uint32_t cover /* 0..16 */) {
   return (oa << 24) | (mix(16) << 16) | (mix(8) << 8) | mix(0);
 }
 
-void Paint(IconImage& icon, const Shape& shape, host::Argb colour) {
+void Paint(IconImage& icon, const Shape& shape, uint32_t colour) {
   for (int y = 0; y < kIconSize; ++y) {
     for (int x = 0; x < kIconSize; ++x) {
       uint32_t hits = 0;
       for (int sy = 0; sy < 4; ++sy)
         for (int sx = 0; sx < 4; ++sx)
           if (shape(x + (sx + 0.5) / 4, y + (sy + 0.5) / 4)) ++hits;
-      host::Argb& p = icon.pixels[static_cast<size_t>(y) * kIconSize + x];
+      uint32_t& p = icon.pixels[static_cast<size_t>(y) * kIconSize + x];
       p = Over(p, colour, hits);
     }
   }
@@ -82,7 +82,7 @@ Shape Stroke(double cx, double top, double bottom, double wTop, double wBottom) 
   };
 }
 
-void QuestionMark(IconImage& icon, host::Argb colour) {
+void QuestionMark(IconImage& icon, uint32_t colour) {
   // The hook: a ring's upper three quarters, then a short stem and the dot.
   Paint(
       icon,
@@ -131,4 +131,4 @@ IconImage MessageIcon(uint32_t mbStyle) {
   return icon;
 }
 
-}  // namespace pm::ctl
+}  // namespace pm::dlg

@@ -1,13 +1,13 @@
-// Control drawing on the presentation space's surface. Rectangles go through WinFillRect;
+// The kit's drawing on the presentation space's surface. Rectangles go through WinFillRect;
 // discs are coverage masks computed here by 4 x 4 supersampling.
-#include "ctl/draw.h"
+#include "kit/kit.h"
 
 #include <vector>
 
 #include "core/internal.h"
 #include "pm/pm.h"
 
-namespace pm::ctl {
+namespace pm::kit {
 namespace {
 
 // The surface clipped for drawing and the window's origin on it, or null.
@@ -22,13 +22,19 @@ host::Surface* Ready(HPS hps, host::Point& origin) {
 
 }  // namespace
 
-void Fill(HPS hps, const host::Rect& r, LONG colour) {
+Box Bounds(HWND hwnd) {
+  RECTL r{};
+  WinQueryWindowRect(hwnd, &r);
+  return BoxOf(r);
+}
+
+void Fill(HPS hps, const Box& r, LONG colour) {
   if (r.Empty()) return;
   const RECTL rc{r.x, r.y, r.x + r.cx, r.y + r.cy};
   WinFillRect(hps, &rc, colour);
 }
 
-void Outline(HPS hps, const host::Rect& r, LONG colour, int32_t t) {
+void Outline(HPS hps, const Box& r, LONG colour, LONG t) {
   if (r.Empty()) return;
   Fill(hps, {r.x, r.y, r.cx, t}, colour);
   Fill(hps, {r.x, r.y + r.cy - t, r.cx, t}, colour);
@@ -36,7 +42,7 @@ void Outline(HPS hps, const host::Rect& r, LONG colour, int32_t t) {
   Fill(hps, {r.x + r.cx - t, r.y + t, t, r.cy - 2 * t}, colour);
 }
 
-void Edges(HPS hps, const host::Rect& r, LONG upperLeft, LONG lowerRight) {
+void Edges(HPS hps, const Box& r, LONG upperLeft, LONG lowerRight) {
   if (r.Empty()) return;
   Fill(hps, {r.x, r.y + r.cy - 1, r.cx, 1}, upperLeft);
   Fill(hps, {r.x, r.y, 1, r.cy - 1}, upperLeft);
@@ -44,7 +50,7 @@ void Edges(HPS hps, const host::Rect& r, LONG upperLeft, LONG lowerRight) {
   Fill(hps, {r.x + r.cx - 1, r.y + 1, 1, r.cy - 2}, lowerRight);
 }
 
-void DottedOutline(HPS hps, const host::Rect& r, LONG colour) {
+void DottedOutline(HPS hps, const Box& r, LONG colour) {
   if (r.Empty()) return;
   for (int32_t x = r.x; x < r.x + r.cx; x += 2) {
     Fill(hps, {x, r.y, 1, 1}, colour);
@@ -83,11 +89,11 @@ void Disc(HPS hps, double cx, double cy, double radius, LONG colour) {
   s->DrawMask({x0 + origin.x, y0 + origin.y}, {n, n, alpha}, core::ColourOf(colour));
 }
 
-void Picture(HPS hps, host::Point at, const host::Image& image) {
+void Picture(HPS hps, POINTL at, const Image& image) {
   host::Point origin;
   host::Surface* s = Ready(hps, origin);
   if (!s || image.cx <= 0 || image.cy <= 0) return;
-  s->DrawImage({at.x + origin.x, at.y + origin.y}, image);
+  s->DrawImage({at.x + origin.x, at.y + origin.y}, {image.cx, image.cy, image.argb});
 }
 
-}  // namespace pm::ctl
+}  // namespace pm::kit

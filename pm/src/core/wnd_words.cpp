@@ -1,0 +1,105 @@
+// Window words: the bytes a window's class reserves, read and written by index, plus the
+// reserved indexes for the id and the style; and subclassing. Controls keep their typed state
+// here (a pointer in their words), as PM's own controls do.
+#include <cstring>
+
+#include "core/internal.h"
+#include "pm/pmwin.h"
+
+using namespace pm::core;
+
+namespace {
+
+Window* Get(HWND hwnd) {
+  Context* c = Ctx();
+  return c ? c->windows.Get(hwnd) : nullptr;
+}
+
+// The `n` bytes at `index`, or null when they lie outside the class's words.
+uint8_t* Bytes(Window& w, LONG index, size_t n) {
+  if (index < 0 || static_cast<size_t>(index) + n > w.windowWords.size()) return nullptr;
+  return w.windowWords.data() + index;
+}
+
+void StyleChanged(Window& w, ULONG before) {
+  // Visibility and enabling have calls of their own with their side effects; the rest of the
+  // style is plain data, but a control that draws from it must be repainted.
+  if (before != w.style) InvalidateTree(*Ctx(), w, Bounds(w));
+}
+
+}  // namespace
+
+USHORT WinQueryWindowUShort(HWND hwnd, LONG index) {
+  Window* w = Get(hwnd);
+  if (!w) return 0;
+  if (index == QWS_ID) return static_cast<USHORT>(w->id);
+  USHORT v = 0;
+  if (const uint8_t* p = Bytes(*w, index, sizeof v)) std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+ULONG WinQueryWindowULong(HWND hwnd, LONG index) {
+  Window* w = Get(hwnd);
+  if (!w) return 0;
+  if (index == QWL_STYLE) return w->style;
+  ULONG v = 0;
+  if (const uint8_t* p = Bytes(*w, index, sizeof v)) std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+PVOID WinQueryWindowPtr(HWND hwnd, LONG index) {
+  Window* w = Get(hwnd);
+  if (!w) return nullptr;
+  PVOID v = nullptr;
+  if (const uint8_t* p = Bytes(*w, index, sizeof v)) std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+BOOL WinSetWindowPtr(HWND hwnd, LONG index, PVOID value) {
+  Window* w = Get(hwnd);
+  uint8_t* p = w ? Bytes(*w, index, sizeof value) : nullptr;
+  if (!p) return FALSE;
+  std::memcpy(p, &value, sizeof value);
+  return TRUE;
+}
+
+BOOL WinSetWindowUShort(HWND hwnd, LONG index, USHORT value) {
+  Window* w = Get(hwnd);
+  if (!w) return FALSE;
+  if (index == QWS_ID) {
+    w->id = value;
+    return TRUE;
+  }
+  uint8_t* p = Bytes(*w, index, sizeof value);
+  if (!p) return FALSE;
+  std::memcpy(p, &value, sizeof value);
+  return TRUE;
+}
+
+BOOL WinSetWindowULong(HWND hwnd, LONG index, ULONG value) {
+  Window* w = Get(hwnd);
+  if (!w) return FALSE;
+  if (index == QWL_STYLE) {
+    const ULONG before = w->style;
+    w->style = value;
+    StyleChanged(*w, before);
+    return TRUE;
+  }
+  uint8_t* p = Bytes(*w, index, sizeof value);
+  if (!p) return FALSE;
+  std::memcpy(p, &value, sizeof value);
+  return TRUE;
+}
+
+BOOL WinSetWindowBits(HWND hwnd, LONG index, ULONG flData, ULONG flMask) {
+  const ULONG before = WinQueryWindowULong(hwnd, index);
+  return WinSetWindowULong(hwnd, index, (before & ~flMask) | (flData & flMask));
+}
+
+PFNWP WinSubclassWindow(HWND hwnd, PFNWP pfnwp) {
+  Window* w = Get(hwnd);
+  if (!w || !pfnwp) return nullptr;
+  const PFNWP old = w->proc;
+  w->proc = pfnwp;
+  return old;
+}
