@@ -1,18 +1,38 @@
 # The two commands of the README. Both install what is missing, then build with CMake + Ninja.
 #   make run   - build the program and start it on $DISPLAY (or show it on a private screen)
 #   make test  - build everything with ASan/UBSan and run every test
-.PHONY: run test build setup bench clean format
+# Installing:
+#   make install [PREFIX=/usr/local] [DESTDIR=]  - the stripped program, noctra(1), the desktop
+#                                                  entry and its icon
+#   make uninstall [PREFIX=...] [DESTDIR=]       - removes those files again
+#   make deb                                     - a Debian package of the same, in build/deb
+.PHONY: run test build configure setup bench clean format install uninstall deb
 
 BUILD_RUN  := build/release
 BUILD_TEST := build/test
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+PREFIX ?= /usr/local
+DESTDIR ?=
 
 setup:
 	@scripts/setup.sh
 
-build: setup
+configure: setup
 	@cmake -S . -B $(BUILD_RUN) -G Ninja -DCMAKE_BUILD_TYPE=Release -DNOCTRA_TESTS=OFF >/dev/null
+
+build: configure
 	@cmake --build $(BUILD_RUN) -j $(JOBS)
+
+install: build
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD_RUN) --strip --prefix "$(PREFIX)"
+
+uninstall: configure
+	@DESTDIR="$(DESTDIR)" cmake -DPREFIX="$(PREFIX)" -P $(BUILD_RUN)/uninstall.cmake
+
+deb: setup
+	@cmake -S . -B build/deb -G Ninja -DCMAKE_BUILD_TYPE=Release -DNOCTRA_TESTS=OFF >/dev/null
+	@cmake --build build/deb -j $(JOBS)
+	@cd build/deb && cpack -G DEB
 
 run: build
 	@scripts/run.sh $(BUILD_RUN)/src/noctra

@@ -32,6 +32,13 @@ extern HWND hwndMenu;       // the frame's menu bar, set by the settings load
 extern HWND hwndSlider;     // the wait-time slider, set by the slider set-up
 extern HPOINTER hptrBlank;  // the blank pointer while a blank window exists
 
+// Once-only flags of the control window's first-message captures.
+extern BOOL fFrameCaptured;
+extern BOOL fTimeCaptured;
+
+// Puts all of the above back to its starting value; the first thing NoctraMain does.
+VOID InitGlobals(VOID);
+
 // Entry point of the application, called by the layer once the display is open.
 int NoctraMain(void);
 

@@ -4,9 +4,6 @@
 #include "../settings/settings.h"
 #include "../ui/ui.h"
 
-static BOOL fFrameCaptured;
-static BOOL fTimeCaptured;
-
 static VOID FirstMessageCaptures(HWND hwnd) {
   if (!fFrameCaptured) {
     fFrameCaptured = TRUE;

@@ -17,6 +17,7 @@ int NoctraMain(void) {
   QMSG qmsg;
   ULONG flCreate = MAIN_FRAME_FLAGS;
 
+  InitGlobals();
   hab = WinInitialize(0);
   hmq = WinCreateMsgQueue(hab, 0);
 

@@ -69,13 +69,15 @@ class KeyAtBlankWindow : public ::testing::TestWithParam<LONG> {};
 
 TEST_P(KeyAtBlankWindow, EndsEveryBlankingAndLaterCharsDoNoHarm) {
   test::AppRun app;
-  Settings.waitMinutes = GetParam();
   app.host.PlacePointer({1023, 767});
-  Settings.activationCorner = ID_CORNER_UPPER_RIGHT;
+  app.host.Then("as if loaded", [](HeadlessHost&) {
+    Settings.waitMinutes = GetParam();
+    Settings.activationCorner = ID_CORNER_UPPER_RIGHT;
+  });
   for (int round = 0; round < 3; ++round) {
     app.host.Pass(1000)
         .Then("blanked",
-              [&](HeadlessHost& h) {
+              [&app, round](HeadlessHost& h) {
                 EXPECT_EQ(IdleState.blanked, 1u) << round;
                 EXPECT_NE(CoverWindow(h), 0u);
                 app.Take();

@@ -14,11 +14,11 @@ TEST(IdleScenario, CornerKeyAndWaitTime) {
   test::AppRun app;
   auto& h = app.host;
   h.PlacePointer({500, 400});
-  Settings.waitMinutes = 1;  // as if loaded: no profile exists here
   h.Then("settings loaded before the first tick",
          [&](auto&) {
            EXPECT_EQ(app.Take(), R{UM_LOAD_SETTINGS});
            EXPECT_EQ(IdleState.blanked, 0u);
+           Settings.waitMinutes = 1;  // as if loaded: no profile exists here
          })
       .Then("into the corner",
             [](auto& h) {

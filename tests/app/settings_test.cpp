@@ -2,6 +2,8 @@
 // settings in, stored entries out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -166,6 +168,38 @@ TEST(SettingsRoundTrip, AWaitOf10SurvivesTheFile) {
     again.host.Then("loaded", [](auto&) { EXPECT_EQ(Settings.waitMinutes, 10); });
     EXPECT_EQ(again.Run(), 0);
   }
+}
+
+// Names in the program's folder, sorted.
+std::vector<std::string> Listing(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(SettingsProfile, NoFileUntilTheSaveAndNothingBesideIt) {
+  test::AppRun app;
+  app.host.Then("loaded", [&](auto&) {
+    // A program killed now leaves the folder as it found it.
+    EXPECT_TRUE(Listing(app.dir).empty());
+  });
+  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(Listing(app.dir), std::vector<std::string>{"Noctra.INI"});
+}
+
+TEST(SettingsProfile, AProfileThatCannotBeUsedIsToldOnceAndTheProgramEndsInOrder) {
+  test::AppRun app;
+  std::filesystem::create_directory(app.dir / "Noctra.INI");
+  ::testing::internal::CaptureStderr();
+  app.host.Then("loaded", [&](auto&) { Settings.waitMinutes = 7; });
+  EXPECT_EQ(app.Run(), 0);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err, (app.dir / "Noctra.INI").string() +
+                     ": cannot read the profile; nothing is read from it or saved to it (Is a "
+                     "directory)\n");
+  EXPECT_EQ(Settings.activationCorner, 221u);
 }
 
 }  // namespace

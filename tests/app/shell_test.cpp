@@ -44,6 +44,27 @@ TEST(Shell, MainWindowAt450By200WhereTheShellPutItPaleGreyInside) {
   EXPECT_EQ(app.Run(), 0);
 }
 
+// A program started again in the same process starts from nothing: its window lands where the
+// first run's did, not one cascade step on.
+TEST(Shell, EachRunInOneProcessStartsAlike) {
+  std::vector<pm::host::Rect> places;
+  for (int run = 0; run < 2; ++run) {
+    test::AppRun app;
+    app.host.Then("look", [&](HeadlessHost& h) {
+      ASSERT_NE(MainWindow(h), 0u);
+      places.push_back(h.Find(MainWindow(h))->outer);
+      EXPECT_EQ(IdleState.blanked, 0u);
+      EXPECT_EQ(Settings.waitMinutes, 5);
+      Settings.waitMinutes = 9;
+      Settings.activationCorner = ID_CORNER_UPPER_RIGHT;
+    });
+    EXPECT_EQ(app.Run(), 0);
+    std::filesystem::remove(app.dir / "Noctra.INI");  // the next run starts without a profile
+  }
+  ASSERT_EQ(places.size(), 2u);
+  EXPECT_EQ(places[0], places[1]);
+}
+
 struct Way {
   const char* name;
   void (*end)(HeadlessHost&);

@@ -38,8 +38,14 @@ class PrfApi : public ::testing::Test {
   HINI hini_ = NULLHANDLE;
 };
 
-TEST_F(PrfApi, OpenCreatesAnEmptyFile) {
-  EXPECT_EQ(ReadFile(path_), "");
+TEST_F(PrfApi, AnAbsentFileIsAnEmptyProfileUntilTheFirstWrite) {
+  EXPECT_FALSE(std::filesystem::exists(path_));
+  ULONG size = 99;
+  EXPECT_FALSE(PrfQueryProfileSize(hini_, kApp, "Time To Wait", &size));
+  char list[4] = "xyz";
+  EXPECT_EQ(PrfQueryProfileString(hini_, nullptr, nullptr, "", list, sizeof list), 0u);
+  EXPECT_EQ(list[0], '\0');
+  EXPECT_TRUE(PrfWriteProfileString(hini_, kApp, "Time To Wait", "\x05"));
   EXPECT_TRUE(std::filesystem::is_regular_file(path_));
 }
 

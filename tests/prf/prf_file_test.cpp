@@ -1,18 +1,24 @@
-// The profile file on disk: kept lines, reports of unreadable lines, symbolic links, failed
-// saves that leave the old file intact, and two processes writing the same file at once.
+// The profile file on disk: kept lines, the report of a damaged file, symbolic links, failed
+// saves that leave the old file intact and say so, and two processes writing the same file at
+// once.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <fcntl.h>
-#include <sys/resource.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "pm/pm.h"
 #include "prf/prf_test_util.h"
+#include "prf/profile_store.h"
 
 namespace {
 
@@ -76,26 +82,51 @@ TEST(PrfFile, OtherApplicationsAndUnknownLinesAreKeptInPlace) {
             "[\"Third\"]\n"
             "\"x\" = \"\\x01\"\n");
   // Opened once, re-read by each of three writes: told once, with file and line.
-  EXPECT_EQ(err, path + ":4: unreadable line; the line is kept as it is\n");
+  EXPECT_EQ(err, path + ":4: 1 line not understood: unreadable line; it is kept as it is\n");
 }
 
-TEST(PrfFile, AnUnreadableLineIsReportedOnceHoweverOftenItIsOpened) {
+// 200 KB of noise between good entries: one message for the file, however often it is opened
+// and re-read, and every line goes back to the file as it was.
+TEST(PrfFile, ADamagedProfileIsToldOnceWithTheCountAndTheFirstLine) {
   TempDir dir;
-  const std::string path = dir / "p.ini";
-  WriteFile(path, "[\"a\"]\n\"k\" = \"1\"\n\"k\" = \"2\"\n");
-  for (int i = 0; i < 3; ++i) {
-    ::testing::internal::CaptureStderr();
-    const HINI hini = PrfOpenProfile(NULLHANDLE, path.c_str());
-    EXPECT_EQ(Text(hini, "a", "k"), "1");
-    PrfWriteProfileString(hini, "a", "other", "x");  // a save re-reads the file
-    PrfCloseProfile(hini);
-    const std::string err = ::testing::internal::GetCapturedStderr();
-    if (i == 0) {
-      EXPECT_NE(err.find(path + ":3: "), std::string::npos) << err;
-    } else {
-      EXPECT_EQ(err, "") << "told again at open " << i + 1;
+  const std::string path = dir / "Noctra.INI";
+  std::string before = "[\"a\"]\n\"k\" = \"1\"\n";
+  size_t noise = 0;
+  unsigned seed = 12345;
+  while (before.size() < 200 * 1024) {
+    std::string line = "noise";
+    for (int i = 0; i < 60; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      line.push_back(static_cast<char>(0x20 + (seed >> 16) % 0x5F));
     }
+    before += line + "\n";
+    ++noise;
+    if (noise % 100 == 0) before += "\"k" + std::to_string(noise) + "\" = \"fine\"\n";
   }
+  before += "\"k\" = \"twice\"\n";  // a key given again is not understood either
+  ++noise;
+  WriteFile(path, before);
+
+  ::testing::internal::CaptureStderr();
+  for (int i = 0; i < 3; ++i) {
+    const HINI hini = PrfOpenProfile(NULLHANDLE, path.c_str());
+    ASSERT_NE(hini, NULLHANDLE);
+    EXPECT_EQ(Text(hini, "a", "k"), "1");
+    EXPECT_EQ(Text(hini, "a", "k100"), "fine");
+    EXPECT_TRUE(PrfWriteProfileString(hini, "a", "new", "x"));  // a save re-reads the file
+    PrfCloseProfile(hini);
+  }
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err, path + ":3: " + std::to_string(noise) +
+                     " lines not understood, the first here: unreadable line; they are kept as "
+                     "they are\n");
+  // The new entry went in after the application's last one; everything else is as it was.
+  std::string after = ReadFile(path);
+  const std::string added = "\"new\" = \"x\"\n";
+  const size_t at = after.find(added);
+  ASSERT_NE(at, std::string::npos);
+  after.erase(at, added.size());
+  EXPECT_TRUE(after == before) << "lines were changed";
 }
 
 TEST(PrfFile, ASymbolicLinkIsReplacedNotWrittenThrough) {
@@ -117,7 +148,7 @@ TEST(PrfFile, ASymbolicLinkIsReplacedNotWrittenThrough) {
   EXPECT_EQ(ReadFile(link), original + "\"k2\" = \"new\"\n");
 }
 
-TEST(PrfFile, ADanglingLinkIsReplacedOnOpen) {
+TEST(PrfFile, ADanglingLinkReadsAsEmptyAndTheFirstWriteReplacesIt) {
   TempDir dir;
   const std::string link = dir / "Noctra.INI";
   const std::string nowhere = dir / "sub/never.ini";
@@ -125,13 +156,42 @@ TEST(PrfFile, ADanglingLinkIsReplacedOnOpen) {
   fs::create_symlink(nowhere, link);
   const HINI hini = PrfOpenProfile(NULLHANDLE, link.c_str());
   ASSERT_NE(hini, NULLHANDLE);
+  EXPECT_EQ(Text(hini, "a", "k"), "<absent>");
+  EXPECT_TRUE(fs::is_symlink(link));  // opening changes nothing
+  EXPECT_TRUE(PrfWriteProfileString(hini, "a", "k", "v"));
   PrfCloseProfile(hini);
   EXPECT_FALSE(fs::is_symlink(link));
-  EXPECT_TRUE(fs::is_regular_file(link));
+  EXPECT_EQ(ReadFile(link), "[\"a\"]\n\"k\" = \"v\"\n");
   EXPECT_FALSE(fs::exists(nowhere));
 }
 
-// Failed saves, each made in a way that also works as root (which ignores permissions).
+// Names in a folder, sorted.
+std::vector<std::string> Listing(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(PrfFile, NothingIsLeftBesideTheProfile) {
+  TempDir dir;
+  const std::string path = dir / "Noctra.INI";
+  const HINI hini = PrfOpenProfile(NULLHANDLE, path.c_str());
+  ASSERT_NE(hini, NULLHANDLE);
+  // Until something is stored there is no file: a program killed now leaves none behind.
+  EXPECT_EQ(Text(hini, kApp, "Minimize On Load"), "<absent>");
+  EXPECT_TRUE(PrfWriteProfileString(hini, kApp, "Minimize On Load", nullptr));
+  EXPECT_TRUE(PrfWriteProfileString(hini, kApp, nullptr, nullptr));
+  EXPECT_TRUE(Listing(dir.path()).empty());
+  EXPECT_TRUE(PrfWriteProfileString(hini, kApp, "Minimize On Load", "TRUE"));
+  EXPECT_TRUE(PrfWriteProfileString(hini, kApp, "Time To Wait", "\x05"));
+  EXPECT_TRUE(PrfCloseProfile(hini));
+  EXPECT_EQ(Listing(dir.path()), std::vector<std::string>{"Noctra.INI"});
+}
+
+// Failed saves, each made in a way that also works as root (which ignores permissions). Each
+// leaves the old file alone and is told on stderr once, with the file and the reason.
 class PrfFailedSave : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -139,65 +199,115 @@ class PrfFailedSave : public ::testing::Test {
     WriteFile(path_, old_);
     hini_ = PrfOpenProfile(NULLHANDLE, path_.c_str());
     ASSERT_NE(hini_, NULLHANDLE);
+    ::testing::internal::CaptureStderr();
   }
-  void TearDown() override { PrfCloseProfile(hini_); }
+  void TearDown() override {
+    PrfCloseProfile(hini_);
+    if (!checked_) ::testing::internal::GetCapturedStderr();
+  }
 
-  void ExpectOldFileOnly() {
+  // Two saves that fail, as a program's save of several entries does: told once.
+  bool SaveTwice() {
+    const bool first = PrfWriteProfileString(hini_, kApp, "Time To Wait", "\x0A");
+    const bool second = PrfWriteProfileString(hini_, kApp, "Minimize On Load", "TRUE");
+    return first || second;
+  }
+
+  void ExpectToldOnceAndOldFileOnly(const std::string& reason) {
+    checked_ = true;
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              path_ + ": cannot save the profile; its changes are lost (" + reason + ")\n");
     EXPECT_EQ(ReadFile(path_), old_);
-    for (const auto& entry : fs::directory_iterator(dir_.path())) {
-      const std::string name = entry.path().filename().string();
-      EXPECT_TRUE(name == "Noctra.INI" || name == "Noctra.INI.lock") << "left behind: " << name;
-    }
+    EXPECT_EQ(Listing(dir_.path()), std::vector<std::string>{"Noctra.INI"});
   }
 
   TempDir dir_;
   std::string path_;
   const std::string old_ = "[\"Tarvo's Noctra!\"]\n\"Time To Wait\" = \"\\x05\"\n";
   HINI hini_ = NULLHANDLE;
+  bool checked_ = false;
 };
 
-TEST_F(PrfFailedSave, FullDisk) {
-  // A file size limit makes the write of the new file fail part-way, as a full disk does.
-  const int status = InChild([&] {
-    ::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{16, 16};
-    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
-    const std::string big(400, 'x');
-    return PrfWriteProfileString(hini_, kApp, "Big", big.c_str()) ? 1 : 0;
-  });
-  EXPECT_EQ(status, 0);
-  ExpectOldFileOnly();
+// A small tmpfs over `dir` in a mount namespace of this process's own (a user namespace too
+// when not root), so nothing outside sees it. False where the system allows none.
+bool MountSmallTmpfs(const std::string& dir) {
+  const uid_t uid = ::geteuid();
+  const gid_t gid = ::getegid();
+  if (uid == 0) {
+    if (::unshare(CLONE_NEWNS) != 0) return false;
+  } else {
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+    auto put = [](const char* file, const std::string& text) {
+      FILE* f = std::fopen(file, "w");
+      if (!f) return false;
+      const bool ok = std::fputs(text.c_str(), f) >= 0;
+      return std::fclose(f) == 0 && ok;
+    };
+    if (!put("/proc/self/setgroups", "deny") ||
+        !put("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
+        !put("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1")) {
+      return false;
+    }
+  }
+  if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
+  return ::mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=64k") == 0;
 }
 
-TEST_F(PrfFailedSave, LockCannotBeTaken) {
-  fs::create_directory(path_ + ".lock");
-  EXPECT_FALSE(PrfWriteProfileString(hini_, kApp, "Time To Wait", "\x0A"));
-  fs::remove(path_ + ".lock");
-  ExpectOldFileOnly();
+// Without a tmpfs of our own, every new file of the store writes to /dev/full instead.
+void WriteToDevFull(int fd) {
+  const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+  if (full >= 0) {
+    ::dup2(full, fd);
+    ::close(full);
+  }
+}
+
+TEST_F(PrfFailedSave, FullDisk) {
+  // In a child: the mount (or the seam) stays with it.
+  const int status = InChild([&] {
+    if (MountSmallTmpfs(dir_.path())) {
+      WriteFile(path_, old_);
+      const HINI hini = PrfOpenProfile(NULLHANDLE, path_.c_str());
+      if (!hini) return 2;
+      // Fill the disk, then free nothing: the new file cannot be written.
+      const int filler = ::open((dir_ / "filler").c_str(), O_WRONLY | O_CREAT, 0600);
+      const std::string block(4096, 'f');
+      while (::write(filler, block.data(), block.size()) > 0) {
+      }
+      ::close(filler);
+      const std::string big(8000, 'x');
+      const bool saved = PrfWriteProfileString(hini, kApp, "Big", big.c_str()) ||
+                         PrfWriteProfileString(hini, kApp, "Big2", big.c_str());
+      ::unlink((dir_ / "filler").c_str());
+      if (saved) return 1;
+      if (ReadFile(path_) != old_ || Listing(dir_.path()).size() != 1) return 3;
+      return 0;
+    }
+    pm::prf::SetNewFileHookForTesting(WriteToDevFull);
+    return SaveTwice() ? 1 : 0;
+  });
+  EXPECT_EQ(status, 0);
+  ExpectToldOnceAndOldFileOnly("No space left on device");
 }
 
 TEST_F(PrfFailedSave, ReadOnlyDirectory) {
   fs::permissions(dir_.path(), fs::perms::owner_read | fs::perms::owner_exec);
   if (::geteuid() != 0) {
-    EXPECT_FALSE(PrfWriteProfileString(hini_, kApp, "Time To Wait", "\x0A"));
+    EXPECT_FALSE(SaveTwice());
   } else {
     // Root writes into read-only directories: save as an ordinary user in a child process.
     constexpr uid_t kNobody = 65534;
     ASSERT_EQ(::chown(dir_.path().c_str(), kNobody, kNobody), 0);
     for (const auto& entry : fs::directory_iterator(dir_.path()))
       ASSERT_EQ(::lchown(entry.path().c_str(), kNobody, kNobody), 0);
-    const pid_t child = fork();
-    if (child == 0) {
-      if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) _exit(2);
-      _exit(PrfWriteProfileString(hini_, kApp, "Time To Wait", "\x0A") ? 1 : 0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save into a read-only directory did not fail";
+    const int status = InChild([&] {
+      if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) return 2;
+      return SaveTwice() ? 1 : 0;
+    });
+    EXPECT_EQ(status, 0) << "the save into a read-only directory did not fail";
   }
   fs::permissions(dir_.path(), fs::perms::owner_all);
-  ExpectOldFileOnly();
+  ExpectToldOnceAndOldFileOnly("Permission denied");
 }
 
 TEST_F(PrfFailedSave, AnotherProgramHoldingTheLockMakesTheSaveFailNotHang) {
@@ -205,7 +315,7 @@ TEST_F(PrfFailedSave, AnotherProgramHoldingTheLockMakesTheSaveFailNotHang) {
   ASSERT_EQ(::pipe(ready), 0);
   const pid_t holder = fork();
   if (holder == 0) {
-    const int fd = ::open((path_ + ".lock").c_str(), O_RDONLY | O_CREAT, 0666);
+    const int fd = ::open(dir_.path().c_str(), O_RDONLY | O_DIRECTORY);
     if (fd < 0 || ::flock(fd, LOCK_EX) != 0) _exit(1);
     if (::write(ready[1], "x", 1) != 1) _exit(1);
     ::pause();  // holds the lock until killed
@@ -213,21 +323,41 @@ TEST_F(PrfFailedSave, AnotherProgramHoldingTheLockMakesTheSaveFailNotHang) {
   }
   char c;
   ASSERT_EQ(::read(ready[0], &c, 1), 1);
-  EXPECT_FALSE(PrfWriteProfileString(hini_, kApp, "Time To Wait", "\x0A"));
+  EXPECT_FALSE(SaveTwice());
   ::kill(holder, SIGKILL);
   ::waitpid(holder, nullptr, 0);
   ::close(ready[0]);
   ::close(ready[1]);
-  ExpectOldFileOnly();
+  ExpectToldOnceAndOldFileOnly("another program holds the lock on its folder");
 }
 
 TEST_F(PrfFailedSave, DirectoryGone) {
   fs::remove_all(dir_.path());
-  EXPECT_FALSE(PrfWriteProfileString(hini_, kApp, "Time To Wait", "\x0A"));
+  EXPECT_FALSE(SaveTwice());
   char wait[2] = {5, 0};  // the handle still answers from what it read
   EXPECT_EQ(PrfQueryProfileString(hini_, kApp, "Time To Wait", wait, wait, 2), 2u);
   EXPECT_EQ(wait[0], 5);
+  checked_ = true;
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            path_ +
+                ": cannot save the profile; its changes are lost (No such file or "
+                "directory)\n");
   fs::create_directory(dir_.path());  // for the scratch directory's removal
+}
+
+// A directory where the profile should be: nothing to read, nothing can be saved. Told once,
+// at the first open; the opens of later saves fail quietly.
+TEST(PrfFile, AProfileThatIsADirectoryIsToldOnce) {
+  TempDir dir;
+  const std::string path = dir / "Noctra.INI";
+  fs::create_directory(path);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(PrfOpenProfile(NULLHANDLE, path.c_str()), NULLHANDLE);
+  EXPECT_EQ(PrfOpenProfile(NULLHANDLE, path.c_str()), NULLHANDLE);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            path +
+                ": cannot read the profile; nothing is read from it or saved to it (Is a "
+                "directory)\n");
 }
 
 TEST(PrfFile, TwoProcessesWritingAtOnceLoseNothing) {
@@ -268,6 +398,7 @@ TEST(PrfFile, TwoProcessesWritingAtOnceLoseNothing) {
   EXPECT_EQ(Text(hini, "Shared", "ashared"), "a" + std::to_string(kRounds - 1));
   EXPECT_EQ(Text(hini, "Shared", "bshared"), "b" + std::to_string(kRounds - 1));
   PrfCloseProfile(hini);
+  EXPECT_EQ(Listing(dir.path()), std::vector<std::string>{"Noctra.INI"});
 }
 
 }  // namespace

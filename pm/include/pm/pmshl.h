@@ -1,12 +1,14 @@
 // Profile services: named text and data entries in a profile file, grouped by application name.
 // A handle from PrfOpenProfile is valid until PrfCloseProfile; a null or stale handle makes
-// every call do nothing and return FALSE or 0.
+// every call do nothing and return FALSE or 0. A profile that cannot be read or saved, or that
+// holds lines it does not understand, is told once on stderr for each run of the program.
 #pragma once
 
 #include "pm/pmtypes.h"
 
 // Opens the profile `pszFileName` (a relative name is taken from the current directory at this
-// moment) and creates it, empty, when it is absent. NULLHANDLE when it cannot be read or made.
+// moment). An absent file reads as an empty profile and is created by the first write that
+// stores something. NULLHANDLE when the file cannot be read or its folder is not there.
 HINI PrfOpenProfile(HAB hab, PCSZ pszFileName);
 BOOL PrfCloseProfile(HINI hini);
 

@@ -80,6 +80,7 @@ class Context final : public host::HostEvents {
   HWND mainClient = NULLHANDLE;  // client of the first frame with a task-list entry
   HWND capture = NULLHANDLE;     // pointer input goes here while set
   bool pointerRecheck = false;   // windows changed under the pointer since it was last told
+  int shellCascade = 0;          // frames the shell has placed so far (FCF_SHELLPOSITION)
 
   // The last button press, to tell a double click.
   struct LastPress {

@@ -11,11 +11,10 @@ namespace {
 
 // Where the shell puts a new frame: cascaded from the upper left, half the screen in size.
 host::Rect ShellRect(Context& c) {
-  static int cascade = 0;
   const host::Rect d = c.desktop.rect;
   const int32_t cx = d.cx / 2;
   const int32_t cy = d.cy / 2;
-  const int32_t step = 24 * (cascade++ % 8);
+  const int32_t step = 24 * (c.shellCascade++ % 8);
   return {32 + step, d.cy - 32 - step - cy, cx, cy};
 }
 

@@ -1,7 +1,9 @@
 // Anchor block and message queue: WinInitialize creates the core's context on the installed
-// host, WinTerminate drops it with every window.
+// host, WinTerminate drops it with every window. A program starts from nothing: the context is
+// new, and the profile service forgets what an earlier run in this process left.
 #include "core/internal.h"
 #include "pm/pmwin.h"
+#include "prf/prf_state.h"
 
 namespace pm::core {
 namespace {
@@ -22,6 +24,7 @@ HAB WinInitialize(ULONG) {
   // The process entry connects the host and installs it; without one there is no desktop.
   pm::host::Host* h = InstalledHost();
   if (!h) return NULLHANDLE;
+  pm::prf::StartAfresh();
   slot = std::make_unique<Context>(*h);
   slot->hab = (static_cast<ULONG>(NextGeneration()) << 16) | 1;
   RegisterPredefinedClasses(*slot);

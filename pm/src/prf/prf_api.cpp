@@ -1,7 +1,9 @@
 // The Prf* calls. A handle holds the profile's path (made absolute at open) and the document
-// last read from it. Reads answer from that document; every write locks the file, reads it
-// afresh, applies its one change and replaces the file atomically, so writers in other processes
-// lose nothing, and the handle then holds what it wrote. Start at PrfOpenProfile.
+// last read from it. Reads answer from that document; every write locks the folder, reads the
+// file afresh, applies its one change and replaces the file atomically, so writers in other
+// processes lose nothing, and the handle then holds what it wrote. An absent file reads as an
+// empty profile and is created by its first write. What goes wrong is told on stderr once per
+// run and file. Start at PrfOpenProfile.
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "pm/pmshl.h"
+#include "prf/prf_state.h"
 #include "prf/profile_doc.h"
 #include "prf/profile_handles.h"
 #include "prf/profile_store.h"
@@ -27,35 +30,55 @@ struct OpenProfile {
   Document doc;
 };
 
-// (file, line text) already told on stderr: the program opens its profile for every load and
-// save, and a bad line is worth one message, not one per save, wherever edits move it.
-std::set<std::pair<std::string, std::string>>& Reported() {
-  static std::set<std::pair<std::string, std::string>> told;
-  return told;
+// The service's state for one run of a program: its open profiles and the files already told
+// about on stderr. The program opens its profile for every load and save; a damaged or
+// unwritable file is worth one message a run, not one per save.
+struct Service {
+  HandleTable<OpenProfile> profiles;
+  std::set<std::string> toldDamaged;
+  std::set<std::string> toldFailed;
+};
+
+Service& State() {
+  static Service service;
+  return service;
 }
 
-HandleTable<OpenProfile>& Profiles() {
-  static HandleTable<OpenProfile> table;
-  return table;
-}
+HandleTable<OpenProfile>& Profiles() { return State().profiles; }
 
-// Each unreadable line is told once, however often the file is opened or re-read.
-void Report(OpenProfile& profile, const std::vector<BadLine>& bad) {
-  for (const BadLine& line : bad) {
-    if (!Reported().emplace(profile.path, line.raw).second) continue;
-    std::fprintf(stderr, "%s:%zu: %s; the line is kept as it is\n", profile.path.c_str(), line.line,
-                 line.reason.c_str());
+// Lines that could not be read: one message for the file, with how many and where the first is.
+void ReportDamage(const std::string& path, const std::vector<BadLine>& bad) {
+  if (bad.empty() || !State().toldDamaged.insert(path).second) return;
+  const BadLine& first = bad.front();
+  if (bad.size() == 1) {
+    std::fprintf(stderr, "%s:%zu: 1 line not understood: %s; it is kept as it is\n", path.c_str(),
+                 first.line, first.reason.c_str());
+  } else {
+    std::fprintf(stderr,
+                 "%s:%zu: %zu lines not understood, the first here: %s; they are kept as they "
+                 "are\n",
+                 path.c_str(), first.line, bad.size(), first.reason.c_str());
   }
 }
 
+// A profile that cannot be read or written: told once, whichever call meets it first.
+void ReportFailure(const std::string& path, const char* what, const std::string& why) {
+  if (!State().toldFailed.insert(path).second) return;
+  std::fprintf(stderr, "%s: %s (%s)\n", path.c_str(), what, why.c_str());
+}
+
+constexpr const char* kCannotRead =
+    "cannot read the profile; nothing is read from it or saved to it";
+constexpr const char* kCannotSave = "cannot save the profile; its changes are lost";
+
 // Reads and parses the file; `doc` is replaced only when the read succeeds.
-ReadStatus Load(OpenProfile& profile, std::string* text_out, Document& doc) {
+ReadStatus Load(OpenProfile& profile, std::string* text_out, Document& doc, std::string& why) {
   std::string text;
-  const ReadStatus status = ReadProfileFile(profile.path, text);
+  const ReadStatus status = ReadProfileFile(profile.path, text, why);
   if (status == ReadStatus::kFailed) return status;
   std::vector<BadLine> bad;
   doc = Document::Parse(text, &bad);
-  Report(profile, bad);
+  ReportDamage(profile.path, bad);
   if (text_out) *text_out = std::move(text);
   return status;
 }
@@ -65,7 +88,10 @@ std::optional<std::string> AbsolutePath(PCSZ name) {
   if (name[0] == '/') return std::string(name);
   std::vector<char> cwd(4096);
   while (!::getcwd(cwd.data(), cwd.size())) {
-    if (errno != ERANGE || cwd.size() >= (1u << 20)) return std::nullopt;
+    if (errno != ERANGE || cwd.size() >= (1u << 20)) {
+      ReportFailure(name, kCannotRead, std::strerror(errno));
+      return std::nullopt;
+    }
     cwd.resize(cwd.size() * 2);
   }
   std::string path(cwd.data());
@@ -108,22 +134,29 @@ const Bytes* FindValue(const Document& doc, PCSZ app, PCSZ key) {
   return a && k ? doc.Find(*a, *k) : nullptr;
 }
 
-// Lock, re-read, edit, replace, unlock. `edit` returns false to refuse the change.
+BOOL SaveFailed(const OpenProfile& profile, const std::string& why) {
+  ReportFailure(profile.path, kCannotSave, why);
+  return FALSE;
+}
+
+// Lock, re-read, edit, replace, unlock. `edit` returns false to refuse the change. A change
+// that leaves the text as it is writes nothing, so an absent file stays absent.
 template <typename Edit>
 BOOL Modify(HINI hini, Edit edit) {
   OpenProfile* profile = Profiles().Get(hini);
   if (!profile) return FALSE;
   const ProfileLock lock(profile->path);
-  if (!lock.held()) return FALSE;
+  if (!lock.held()) return SaveFailed(*profile, lock.why());
   std::string before;
+  std::string why;
   Document doc;
-  const ReadStatus status = Load(*profile, &before, doc);
-  if (status == ReadStatus::kFailed) return FALSE;
+  if (Load(*profile, &before, doc, why) == ReadStatus::kFailed) return SaveFailed(*profile, why);
   profile->doc = doc;  // the file as it is now, whether or not the change lands
   if (!edit(doc)) return FALSE;
   const std::string after = doc.Render();
-  if (status == ReadStatus::kOk && after == before) return TRUE;
-  if (after.size() > kMaxFileBytes || !ReplaceProfileFile(profile->path, after)) return FALSE;
+  if (after == before) return TRUE;
+  if (after.size() > kMaxFileBytes) return SaveFailed(*profile, "it would be larger than 16 MB");
+  if (!ReplaceProfileFile(profile->path, after, why)) return SaveFailed(*profile, why);
   profile->doc = std::move(doc);
   return TRUE;
 }
@@ -151,6 +184,14 @@ BOOL Write(HINI hini, PCSZ app, PCSZ key, std::optional<std::string_view> value)
 }
 
 }  // namespace
+
+void StartAfresh() {
+  Service& service = State();
+  service.profiles.Clear();
+  service.toldDamaged.clear();
+  service.toldFailed.clear();
+}
+
 }  // namespace pm::prf
 
 using pm::prf::Document;
@@ -162,18 +203,15 @@ HINI PrfOpenProfile(HAB /*hab*/, PCSZ pszFileName) {
   if (!path) return NULLHANDLE;
   auto profile = std::make_unique<OpenProfile>();
   profile->path = std::move(*path);
-  ReadStatus status = pm::prf::Load(*profile, nullptr, profile->doc);
-  if (status == ReadStatus::kAbsent) {
-    // Created empty under the lock, by rename, so a dangling link is replaced, not followed.
-    const pm::prf::ProfileLock lock(profile->path);
-    if (!lock.held()) return NULLHANDLE;
-    status = pm::prf::Load(*profile, nullptr, profile->doc);
-    if (status == ReadStatus::kAbsent) {
-      status =
-          pm::prf::ReplaceProfileFile(profile->path, "") ? ReadStatus::kOk : ReadStatus::kFailed;
-    }
+  std::string why;
+  const ReadStatus status = pm::prf::Load(*profile, nullptr, profile->doc, why);
+  // An absent file is an empty profile until its first write creates it; only its folder must
+  // be there.
+  if (status == ReadStatus::kFailed ||
+      (status == ReadStatus::kAbsent && !pm::prf::FolderExists(profile->path, why))) {
+    pm::prf::ReportFailure(profile->path, pm::prf::kCannotRead, why);
+    return NULLHANDLE;
   }
-  if (status != ReadStatus::kOk) return NULLHANDLE;
   return pm::prf::Profiles().Add(std::move(profile));
 }
 

@@ -34,6 +34,11 @@ class HandleTable {
     return s.value.get();
   }
 
+  // Frees every object. Generations stay, so no handle given out before is taken again.
+  void Clear() {
+    for (Slot& s : slots_) s.value.reset();
+  }
+
   bool Remove(uint32_t handle) {
     if (!Get(handle)) return false;
     slots_[(handle & 0xFFFF) - 1].value.reset();

@@ -1,4 +1,4 @@
-// File access of the profile service: whole-file reads, atomic replacement, the side lock.
+// File access of the profile service: whole-file reads, atomic replacement, the folder lock.
 #include "prf/profile_store.h"
 
 #include <fcntl.h>
@@ -8,10 +8,18 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <string>
 
 namespace pm::prf {
 namespace {
+
+NewFileHook& NewFileHookSlot() {
+  static NewFileHook hook = nullptr;
+  return hook;
+}
+
+std::string Errno(int error) { return std::strerror(error); }
 
 int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
   int fd;
@@ -25,6 +33,7 @@ bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
+    if (n == 0) errno = ENOSPC;  // no progress: the device took nothing
     if (n <= 0) return false;
     bytes.remove_prefix(static_cast<size_t>(n));
   }
@@ -52,41 +61,79 @@ std::string TempName(const std::string& path, unsigned attempt) {
 
 }  // namespace
 
-ReadStatus ReadProfileFile(const std::string& path, std::string& out) {
+void SetNewFileHookForTesting(NewFileHook hook) { NewFileHookSlot() = hook; }
+
+ReadStatus ReadProfileFile(const std::string& path, std::string& out, std::string& why) {
   out.clear();
   // O_NONBLOCK: a FIFO at the name must not hang the caller; it is refused below.
   const int fd = OpenRetrying(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return errno == ENOENT ? ReadStatus::kAbsent : ReadStatus::kFailed;
+  if (fd < 0) {
+    if (errno == ENOENT) return ReadStatus::kAbsent;
+    why = Errno(errno);
+    return ReadStatus::kFailed;
+  }
   struct stat st {};
   ReadStatus status = ReadStatus::kOk;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-      static_cast<unsigned long long>(st.st_size) > kMaxFileBytes) {
+  if (::fstat(fd, &st) != 0) {
+    why = Errno(errno);
+    status = ReadStatus::kFailed;
+  } else if (S_ISDIR(st.st_mode)) {
+    why = Errno(EISDIR);
+    status = ReadStatus::kFailed;
+  } else if (!S_ISREG(st.st_mode)) {
+    why = "not a regular file";
+    status = ReadStatus::kFailed;
+  } else if (static_cast<unsigned long long>(st.st_size) > kMaxFileBytes) {
+    why = "larger than 16 MB";
     status = ReadStatus::kFailed;
   }
   char buffer[8192];
   while (status == ReadStatus::kOk) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) status = ReadStatus::kFailed;
+    if (n < 0) {
+      why = Errno(errno);
+      status = ReadStatus::kFailed;
+    }
     if (n <= 0) break;
     out.append(buffer, static_cast<size_t>(n));
-    if (out.size() > kMaxFileBytes) status = ReadStatus::kFailed;  // grew while we read
+    if (out.size() > kMaxFileBytes) {  // grew while we read
+      why = "larger than 16 MB";
+      status = ReadStatus::kFailed;
+    }
   }
   ::close(fd);
   if (status != ReadStatus::kOk) out.clear();
   return status;
 }
 
-bool ReplaceProfileFile(const std::string& path, std::string_view content) {
+bool FolderExists(const std::string& path, std::string& why) {
+  struct stat st {};
+  if (::stat(DirectoryOf(path).c_str(), &st) != 0) {
+    why = Errno(errno);
+    return false;
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    why = Errno(ENOTDIR);
+    return false;
+  }
+  return true;
+}
+
+bool ReplaceProfileFile(const std::string& path, std::string_view content, std::string& why) {
   std::string temp;
   int fd = -1;
   for (unsigned attempt = 0; attempt < 8 && fd < 0; ++attempt) {
     temp = TempName(path, attempt);
     // O_EXCL | O_NOFOLLOW: never reuse or write through anything already at the name.
     fd = OpenRetrying(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return false;
+    if (fd < 0 && errno != EEXIST) break;
   }
-  if (fd < 0) return false;
+  if (fd < 0) {
+    why = Errno(errno);
+    return false;
+  }
+  if (NewFileHook hook = NewFileHookSlot()) hook(fd);
 
   // The new file keeps the permissions of the regular file it replaces.
   struct stat old {};
@@ -95,10 +142,18 @@ bool ReplaceProfileFile(const std::string& path, std::string_view content) {
     ok = ::fchmod(fd, old.st_mode & 07777) == 0;
   }
   ok = ok && WriteAll(fd, content) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
+  int error = ok ? 0 : errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+    ok = false;
+    error = errno;
+  }
   if (!ok) {
     ::unlink(temp.c_str());
+    why = Errno(error);
     return false;
   }
   // Make the rename itself durable; the new file is in place either way.
@@ -111,16 +166,22 @@ bool ReplaceProfileFile(const std::string& path, std::string_view content) {
 }
 
 ProfileLock::ProfileLock(const std::string& path) {
-  const std::string name = path + ".lock";
-  fd_ = OpenRetrying(name.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd_ < 0) return;
+  fd_ = OpenRetrying(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd_ < 0) {
+    why_ = Errno(errno);
+    return;
+  }
   // The program has one thread: never block on another process's lock. Retry for a while,
   // then give up, and the write fails as any failed write does.
   constexpr int kTries = 100;
   constexpr useconds_t kPauseUs = 10000;  // 100 x 10 ms: about a second
   for (int i = 0; i < kTries; ++i) {
     if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return;
-    if (errno != EWOULDBLOCK && errno != EINTR) break;
+    if (errno != EWOULDBLOCK && errno != EINTR) {
+      why_ = Errno(errno);
+      break;
+    }
+    why_ = "another program holds the lock on its folder";
     ::usleep(kPauseUs);
   }
   ::close(fd_);

@@ -1,0 +1,52 @@
+# Checks shared by the install and package tests: the files under <root><prefix>. No pipe ends
+# in a reader that stops early (grep -q): under pipefail the writer's SIGPIPE would count.
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# check_installed <root> <prefix>
+check_installed() {
+  local base=$1$2
+  local bin=$base/bin/noctra
+  local man=$base/share/man/man1/noctra.1.gz
+  local desktop=$base/share/applications/noctra.desktop
+  local icon=$base/share/icons/hicolor/32x32/apps/noctra.png
+
+  [ -x "$bin" ] || fail "no program at $bin"
+  grep -q '\.symtab' <<<"$(readelf -S "$bin")" && fail "$bin is not stripped"
+  # Without a display the program says so in one line and ends with 1.
+  local out status=0
+  out=$(env -u DISPLAY "$bin" 2>&1) || status=$?
+  [ "$status" -eq 1 ] || fail "$bin without a display ended with $status"
+  [ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ] || fail "$bin without a display said: $out"
+
+  gzip -t "$man" || fail "$man is not gzip"
+  local page
+  page=$(zcat "$man")
+  for want in '^\.TH NOCTRA 1' 'Minimize On Load' 'Activation Corner' 'Time To Wait' \
+      '^\.B 221' '^\.B 222' '^\.B 223' '^\.B 224' 'Noctra\.INI' SIGTERM SIGINT SIGHUP \
+      '^\.SH FILES' '^\.SH EXIT STATUS' '^\.SH SIGNALS'; do
+    grep -q -- "$want" <<<"$page" || fail "the manual page lacks $want"
+  done
+  local warnings
+  warnings=$(MANWIDTH=80 man --warnings -l "$man" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "the manual page does not format cleanly: $warnings"
+
+  if command -v desktop-file-validate >/dev/null; then
+    desktop-file-validate "$desktop" || fail "$desktop is not valid"
+  fi
+  grep -qx 'Exec=noctra' "$desktop" || fail "$desktop does not start noctra"
+  grep -qx 'Icon=noctra' "$desktop" || fail "$desktop does not name the icon"
+
+  # The icon: a 32 x 32 PNG with alpha (colour type 6), transparent around the monitor.
+  [ "$(head -c 8 "$icon" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
+    fail "$icon is not a PNG"
+  [ "$(od -An -tx1 -j16 -N10 "$icon" | tr -d ' \n')" = 00000020000000200806 ] ||
+    fail "$icon is not 32 x 32 RGBA"
+  if command -v convert >/dev/null; then
+    local alpha
+    alpha=$(convert "$icon" -format '%[fx:p{0,0}.a] %[fx:p{16,12}.a]' info:)
+    [ "$alpha" = "0 1" ] || fail "$icon: corner and middle alpha are $alpha, not 0 1"
+  fi
+}
