@@ -72,6 +72,8 @@ TEST_P(KeyAtBlankWindow, EndsEveryBlankingAndLaterCharsDoNoHarm) {
   app.host.PlacePointer({1023, 767});
   app.host.Then("as if loaded", [](HeadlessHost&) {
     Settings.waitMinutes = GetParam();
+    WinSendMsg(hwndSlider, SLM_SETSLIDERINFO,
+               MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_INCREMENTVALUE), MPFROMSHORT(GetParam()));
     Settings.activationCorner = ID_CORNER_UPPER_RIGHT;
   });
   for (int round = 0; round < 3; ++round) {

@@ -18,7 +18,10 @@ TEST(IdleScenario, CornerKeyAndWaitTime) {
          [&](auto&) {
            EXPECT_EQ(app.Take(), R{UM_LOAD_SETTINGS});
            EXPECT_EQ(IdleState.blanked, 0u);
-           Settings.waitMinutes = 1;  // as if loaded: no profile exists here
+           // As if loaded (no profile exists here): the wait and the slider that holds it.
+           Settings.waitMinutes = 1;
+           WinSendMsg(hwndSlider, SLM_SETSLIDERINFO,
+                      MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_INCREMENTVALUE), MPFROMSHORT(1));
          })
       .Then("into the corner",
             [](auto& h) {

@@ -34,11 +34,27 @@ TEST(Shell, MainWindowAt450By200WhereTheShellPutItPaleGreyInside) {
     EXPECT_FALSE(w->spec.decor.sizeBorder);
     const auto& c = w->content;
     ASSERT_GT(c.cx() * c.cy(), 0);
-    int grey = 0;
-    for (int y = 0; y < c.cy(); ++y)
-      for (int x = 0; x < c.cx(); ++x) grey += c.At(x, y) == 0xFFCCCCCCu;
-    // There is no menu bar yet: the whole client is pale grey.
-    EXPECT_EQ(grey, c.cx() * c.cy());
+    // Pale grey all over but for the slider, which has ink of its own.
+    POINTL at{0, 0};
+    WinMapWindowPoints(hwndSlider, hwndMainFrame, &at, 1);
+    const auto& in = pm::core::Ctx()->windows.Get(hwndMainFrame)->insets;
+    const RECTL slider{at.x - in.left, at.y - in.bottom, at.x - in.left + 350,
+                       at.y - in.bottom + 50};
+    int grey = 0, outside = 0, ink = 0;
+    for (int y = 0; y < c.cy(); ++y) {
+      for (int x = 0; x < c.cx(); ++x) {
+        const bool mine =
+            x >= slider.xLeft && x < slider.xRight && y >= slider.yBottom && y < slider.yTop;
+        if (mine) {
+          ink += c.At(x, y) != 0xFFCCCCCCu;
+        } else {
+          ++outside;
+          grey += c.At(x, y) == 0xFFCCCCCCu;
+        }
+      }
+    }
+    EXPECT_EQ(grey, outside);
+    EXPECT_GT(ink, 500);
     if (const char* dir = std::getenv("NOCTRA_SHOTS")) h.SavePng(std::string(dir) + "/main.png");
   });
   EXPECT_EQ(app.Run(), 0);

@@ -74,6 +74,25 @@ TEST_F(Frames, SizeAloneKeepsTheShellPositionAndSizesTheClient) {
   ASSERT_EQ(Count(WM_SIZE), 1u);
 }
 
+TEST_F(Frames, NewDecorationsAroundTheSameOuterRectangleMoveTheClient) {
+  WinSetWindowPos(frame, NULLHANDLE, 0, 0, 450, 200, SWP_SIZE);
+  const auto id = s.host.Windows().back();
+  s.host.Then("the window manager's frame grows at the bottom", [id](auto& h) {
+    const auto* w = h.Find(id);
+    pm::host::Insets in = w->insets;
+    in.bottom += 5;
+    pm::core::Ctx()->Configured(id, w->outer, in, pm::host::ShowState::Normal);
+  });
+  s.host.Then("look", [&](auto& h) {
+    const auto* w = h.Find(id);
+    SWP swp;
+    WinQueryWindowPos(client, &swp);
+    EXPECT_EQ(swp.y, w->insets.bottom + 5);
+    EXPECT_EQ(swp.cy, 200 - w->insets.top - w->insets.bottom - 5);
+  });
+  Pump();
+}
+
 TEST_F(Frames, MaximiseAndRestoreResizeTheClient) {
   WinSetWindowPos(frame, NULLHANDLE, 0, 0, 450, 200, SWP_SIZE);
   g_seen.clear();

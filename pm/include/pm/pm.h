@@ -7,3 +7,4 @@
 #include "pm/pmres.h"
 #include "pm/pmshl.h"
 #include "pm/pmdlg.h"
+#include "pm/pmsld.h"

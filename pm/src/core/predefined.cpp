@@ -14,6 +14,7 @@ std::span<const PredefinedClass> PredefinedClasses() {
       {0x0001, FrameWndProc, CS_FRAME, kit::kFrameWordBytes},
       {0x0003, ctl::ButtonWndProc, CS_SIZEREDRAW | CS_PARENTCLIP, kit::kStateBytes},
       {0x0005, ctl::StaticWndProc, CS_SIZEREDRAW | CS_PARENTCLIP, kit::kStateBytes},
+      {0x0026, ctl::SliderWndProc, CS_SIZEREDRAW | CS_PARENTCLIP, kit::kStateBytes},
   };
   return kClasses;
 }

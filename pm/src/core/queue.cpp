@@ -53,6 +53,10 @@ void WorkOffHostReports(Context& c) {
     top->insets = p.insets;
     if (state != top->state) SetFrameState(*top, state, top->rect);
     if (!(top->rect == p.outer) || insetsChanged) ApplyRect(c, *top, p.outer, false);
+    // Decorations that change under an outer rectangle that stays still move the client.
+    top = c.FindTopLevel(p.hostWindow);
+    if (!top) continue;
+    if (insetsChanged && top->isFrame) LayoutFrame(c, *top);
     if (state != FrameState::Minimized) InvalidateTree(c, *top, Bounds(*top));
   }
 

@@ -7,6 +7,7 @@ namespace pm::ctl {
 
 MRESULT ButtonWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);  // WC_BUTTON
 MRESULT StaticWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);  // WC_STATIC
+MRESULT SliderWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);  // WC_SLIDER
 
 // A key a control does not use goes on to its owner (a dialog acts on Enter and Escape), with
 // both parameters.

@@ -1,0 +1,226 @@
+// The wait-time slider through the whole program: built by the settings load with the loaded
+// wait, read back at the end of every tick, blanked or not, and put back in its place on every
+// WM_SIZE.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "support/app_run.h"
+
+namespace {
+
+using pm::host::headless::HeadlessHost;
+
+const char* kApp = "Tarvo's Noctra!";
+
+USHORT Arm() {
+  return SHORT1FROMMR(WinSendMsg(hwndSlider, SLM_QUERYSLIDERINFO,
+                                 MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_INCREMENTVALUE), nullptr));
+}
+
+void PutArm(USHORT increment) {
+  WinSendMsg(hwndSlider, SLM_SETSLIDERINFO, MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_INCREMENTVALUE),
+             MPFROMSHORT(increment));
+}
+
+// The stored "Time To Wait" text, if any.
+std::optional<std::string> StoredWait() {
+  HINI h = PrfOpenProfile(NULLHANDLE, "Noctra.INI");
+  ULONG n = 0;
+  std::optional<std::string> wait;
+  if (PrfQueryProfileSize(h, kApp, "Time To Wait", &n)) {
+    char buf[8] = "";
+    PrfQueryProfileString(h, kApp, "Time To Wait", "", buf, sizeof buf);
+    wait = buf;
+  }
+  PrfCloseProfile(h);
+  return wait;
+}
+
+void StoreWait(const std::string& text) {
+  HINI h = PrfOpenProfile(NULLHANDLE, "Noctra.INI");
+  PrfWriteProfileString(h, kApp, "Time To Wait", text.c_str());
+  PrfCloseProfile(h);
+}
+
+pm::host::Point OnSlider(LONG x, LONG y) {
+  POINTL p{x, y};
+  WinMapWindowPoints(hwndSlider, HWND_DESKTOP, &p, 1);
+  return {p.x, p.y};
+}
+
+pm::host::KeyEvent Vk(USHORT vk) {
+  pm::host::KeyEvent k;
+  k.vk = vk;
+  return k;
+}
+
+TEST(WaitSlider, BuiltWithTheDefaultWaitAndItsThirteenLabels) {
+  test::AppRun app;
+  app.host.Then("built", [](auto&) {
+    ASSERT_NE(hwndSlider, NULLHANDLE);
+    const HWND control = WinWindowFromID(hwndMainFrame, FID_CLIENT);
+    EXPECT_EQ(WinQueryWindow(hwndSlider, QW_PARENT), control);
+    EXPECT_EQ(WinQueryWindow(hwndSlider, QW_OWNER), control);
+    EXPECT_EQ(WinWindowFromID(control, ID_WAIT_SLIDER), hwndSlider);
+    EXPECT_EQ(WinQueryWindowULong(hwndSlider, QWL_STYLE), 0x8003002au);
+    char text[32];
+    WinQueryWindowText(hwndSlider, sizeof text, text);
+    EXPECT_STREQ(text, "Time to Wait");
+    SWP swp;
+    WinQueryWindowPos(hwndSlider, &swp);
+    EXPECT_EQ(swp.x, 50);
+    EXPECT_EQ(swp.y, 50);
+    EXPECT_EQ(swp.cx, 350);
+    EXPECT_EQ(swp.cy, 50);
+    EXPECT_EQ(Arm(), 5);
+    for (USHORT n = 0; n <= 60; ++n) {
+      char label[8] = "?";
+      WinSendMsg(hwndSlider, SLM_QUERYSCALETEXT, MPFROM2SHORT(n, sizeof label), label);
+      EXPECT_EQ(std::string(label), n % 5 == 0 ? std::to_string(n) : "") << n;
+      EXPECT_EQ(SHORT1FROMMR(WinSendMsg(hwndSlider, SLM_QUERYTICKSIZE, MPFROMSHORT(n), nullptr)),
+                5);
+    }
+  });
+  app.host.Pass(1000).Then("still 5 after the first tick",
+                           [](auto&) { EXPECT_EQ(Settings.waitMinutes, 5); });
+  EXPECT_EQ(app.Run(), 0);
+}
+
+TEST(WaitSlider, ArmAtZeroStopsTheWaitFromTheNextTickOnlyTheCornerBlanks) {
+  test::AppRun app;
+  app.host.PlacePointer({500, 400});
+  app.host.Pass(1000)
+      .Then("a click on the arm gives the focus",
+            [](HeadlessHost& h) { h.Click(OnSlider(33, 10)); })
+      .Then("home",
+            [](HeadlessHost& h) {
+              h.Tap(Vk(VK_HOME));
+              h.PlacePointer({500, 400});
+            })
+      .Then("moved, not yet read",
+            [](auto&) {
+              EXPECT_EQ(Arm(), 0);
+              EXPECT_EQ(Settings.waitMinutes, 5);
+            })
+      .Pass(1000)
+      .Then("read at the end of the tick", [](auto&) { EXPECT_EQ(Settings.waitMinutes, 0); })
+      .Pass(6 * 60000)
+      .Then("six still minutes do not blank",
+            [](HeadlessHost& h) {
+              EXPECT_EQ(IdleState.blanked, 0u);
+              EXPECT_EQ(IdleState.idleAccumMs, 0u);
+              h.PlacePointer({0, 0});
+            })
+      .Pass(1000)
+      .Then("the corner does", [](auto&) { EXPECT_EQ(IdleState.blanked, 1u); });
+  EXPECT_EQ(app.Run(), 0);
+}
+
+TEST(WaitSlider, TheRightEndIsSixtyAndTheReadBackRunsWhileBlanked) {
+  test::AppRun app;
+  app.host.PlacePointer({0, 0});  // the lower-left corner: blanked from the first tick
+  app.host.Pass(1000)
+      .Then("blanked; the arm to the right end",
+            [](auto&) {
+              EXPECT_EQ(IdleState.blanked, 1u);
+              PutArm(60);
+            })
+      .Pass(1000)
+      .Then("read while blanked", [](auto&) {
+        EXPECT_EQ(IdleState.blanked, 1u);
+        EXPECT_EQ(Settings.waitMinutes, 60);
+      });
+  EXPECT_EQ(app.Run(), 0);
+}
+
+TEST(WaitSlider, AChangedWaitReachesTheProfileOnlyAtTheNextSave) {
+  test::AppRun app;
+  StoreWait("\x05");
+  app.host.Then("drag the arm to 30", [](HeadlessHost& h) {
+    h.MovePointer(OnSlider(33, 10));
+    h.Press(OnSlider(33, 10), 1, true);
+    h.MovePointer(OnSlider(8 + 150 + 1, 12));
+    h.Press(OnSlider(8 + 150 + 1, 12), 1, false);
+  });
+  app.host.Pass(1000).Then("in memory only", [](auto&) {
+    EXPECT_EQ(Settings.waitMinutes, 30);
+    EXPECT_EQ(StoredWait(), std::string("\x05"));
+  });
+  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(StoredWait(), std::string("\x1E"));  // the end saved the settings
+}
+
+struct StoredCase {
+  const char* name;
+  std::string text;  // "Time To Wait" as stored
+  LONG loaded;       // what the load makes of it
+};
+
+void PrintTo(const StoredCase& c, std::ostream* os) { *os << c.name; }
+
+class OutOfRangeWait : public ::testing::TestWithParam<StoredCase> {};
+
+TEST_P(OutOfRangeWait, EndsAsWhatTheSliderReportsAfterTheFirstTick) {
+  const StoredCase& c = GetParam();
+  test::AppRun app;
+  StoreWait(c.text);
+  app.host.Then("loaded", [&](auto&) {
+    EXPECT_EQ(Settings.waitMinutes, c.loaded);
+    // A position past the last increment stands on the last.
+    EXPECT_EQ(Arm(), 60);
+  });
+  app.host.Pass(1000).Then("the first tick", [](auto&) {
+    EXPECT_EQ(Settings.waitMinutes, static_cast<LONG>(Arm()));
+    EXPECT_EQ(Settings.waitMinutes, 60);
+  });
+  EXPECT_EQ(app.Run(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stored, OutOfRangeWait,
+                         ::testing::Values(StoredCase{"code_200_negative", "\xC8", -56},
+                                           StoredCase{"code_255_negative", "\xFF", -1},
+                                           StoredCase{"code_100_too_long", "d", 100}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WaitSlider, WithoutASliderTheWaitBecomesZero) {
+  test::AppRun app;
+  app.host.Then("the slider goes", [](auto&) { WinDestroyWindow(hwndSlider); });
+  app.host.Pass(1000).Then("read back as 0", [](auto&) { EXPECT_EQ(Settings.waitMinutes, 0); });
+  EXPECT_EQ(app.Run(), 0);
+}
+
+TEST(WaitSlider, EverySizeChangePutsItBackAt50By50) {
+  test::AppRun app;
+  auto expectInPlace = [](const char* when) {
+    SWP swp;
+    WinQueryWindowPos(hwndSlider, &swp);
+    EXPECT_EQ(swp.x, 50) << when;
+    EXPECT_EQ(swp.y, 50) << when;
+    EXPECT_EQ(swp.cx, 350) << when;
+    EXPECT_EQ(swp.cy, 50) << when;
+    EXPECT_TRUE(WinIsWindowVisible(hwndSlider)) << when;
+  };
+  auto host = [] { return pm::core::Ctx()->windows.Get(hwndMainFrame)->hostWindow; };
+  app.host
+      .Then(
+          "moved away",
+          [](auto&) { WinSetWindowPos(hwndSlider, HWND_TOP, 5, 7, 100, 20, SWP_MOVE | SWP_SIZE); })
+      .Then("maximise",
+            [&](HeadlessHost& h) { h.UserSetState(host(), pm::host::ShowState::Maximized); })
+      .Then("maximised",
+            [&](auto&) {
+              RECTL r;
+              WinQueryWindowRect(WinWindowFromID(hwndMainFrame, FID_CLIENT), &r);
+              EXPECT_GT(r.xRight, 700);
+              expectInPlace("maximised");
+              WinSetWindowPos(hwndSlider, HWND_TOP, 5, 7, 100, 20, SWP_MOVE | SWP_SIZE);
+            })
+      .Then("restore",
+            [&](HeadlessHost& h) { h.UserSetState(host(), pm::host::ShowState::Normal); })
+      .Then("restored", [&](auto&) { expectInPlace("restored"); });
+  EXPECT_EQ(app.Run(), 0);
+}
+
+}  // namespace
