@@ -91,6 +91,7 @@ MRESULT EXPENTRY DialogFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg != WM_DESTROY) return proc(hwnd, msg, mp1, mp2);
   const MRESULT result = proc(hwnd, msg, mp1, mp2);
   FreeRecord(hwnd);
+  ForgetEarlyDismissal(hwnd);
   return result;
 }
 

@@ -78,12 +78,17 @@ OwnerDisabled::~OwnerDisabled() {
   if (frame_) WinEnableWindow(frame_, TRUE);
 }
 
-HWND OwnerFrameOf(HWND hwnd) {
-  const HWND owner = WinQueryWindow(hwnd, QW_OWNER);
-  HWND top = owner;
+HWND TopLevelOf(HWND hwnd) {
+  HWND top = hwnd == HWND_DESKTOP ? NULLHANDLE : hwnd;
   while (top && WinQueryWindow(top, QW_PARENT) != HWND_DESKTOP)
     top = WinQueryWindow(top, QW_PARENT);
   return top;
+}
+
+HWND OwnerFrameOf(HWND hwnd) { return TopLevelOf(WinQueryWindow(hwnd, QW_OWNER)); }
+
+void ForgetEarlyDismissal(HWND window) {
+  std::erase_if(EarlyDismissals(), [&](const Early& e) { return e.window == window; });
 }
 
 bool IsRunning(HWND window) {

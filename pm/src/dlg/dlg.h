@@ -62,6 +62,9 @@ class OwnerDisabled {
   HWND frame_ = NULLHANDLE;
 };
 
+// The top-level window that is or holds `hwnd`, or NULLHANDLE.
+HWND TopLevelOf(HWND hwnd);
+
 // The top-level window of `hwnd`'s owner, or NULLHANDLE.
 HWND OwnerFrameOf(HWND hwnd);
 
@@ -70,6 +73,8 @@ bool IsRunning(HWND window);
 
 // True when `window` was dismissed before its loop started; the loop will return at once.
 bool IsDismissedEarly(HWND window);
+// Drops such a dismissal of a window that goes without its loop.
+void ForgetEarlyDismissal(HWND window);
 
 // True when `hwnd` is `top` or lies inside it.
 bool IsInside(HWND hwnd, HWND top);

@@ -194,10 +194,7 @@ ULONG WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod,
   HWND owner = WinIsWindow(hab, hwndOwner) ? hwndOwner : NULLHANDLE;
   {
     // The owner takes no input from before the dialog exists until after it is gone.
-    HWND ownerFrame = owner;
-    while (ownerFrame && WinQueryWindow(ownerFrame, QW_PARENT) != HWND_DESKTOP)
-      ownerFrame = WinQueryWindow(ownerFrame, QW_PARENT);
-    OwnerDisabled disabled(ownerFrame);
+    OwnerDisabled disabled(TopLevelOf(owner));
     const HWND dlg = WinLoadDlg(hwndParent, owner, pfnDlgProc, hmod, idDlg, pCreateParams);
     if (!dlg) return DID_ERROR;
     result = WinProcessDlg(dlg);

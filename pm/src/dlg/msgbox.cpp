@@ -318,9 +318,7 @@ ULONG WinMessageBox(HWND, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG i
   if (!hab) return MBID_ERROR;
   const HWND owner =
       WinIsWindow(hab, hwndOwner) && hwndOwner != HWND_DESKTOP ? hwndOwner : NULLHANDLE;
-  HWND ownerFrame = owner;
-  while (ownerFrame && WinQueryWindow(ownerFrame, QW_PARENT) != HWND_DESKTOP)
-    ownerFrame = WinQueryWindow(ownerFrame, QW_PARENT);
+  const HWND ownerFrame = TopLevelOf(owner);
   const HWND prevActive = WinQueryActiveWindow(HWND_DESKTOP);
   const HWND prevFocus = WinQueryFocus(HWND_DESKTOP);
 
