@@ -134,8 +134,10 @@ TEST_F(MenuOnX, F10DownDownEnterTurnsMinimizeOnLoadOnAndTheSaveKeepsIt) {
   Key("Down");
   XWindowAttributes pd{};
   ASSERT_TRUE(WaitFor([&] { return PullDown(&pd) != 0; }, 2s)) << "no pull-down";
-  // Under the Configure title, from the bar's bottom edge down.
-  EXPECT_LE(std::abs(pd.x - titles[0].first), 10);
+  // Under the Configure title (whose box begins a little before its text), from the bar's bottom
+  // edge down.
+  EXPECT_LE(pd.x, titles[0].first);
+  EXPECT_GE(pd.x, titles[0].first - 16);
   EXPECT_EQ(pd.y, top + barHeight);
   std::this_thread::sleep_for(200ms);
   Shot("e2e-configure");

@@ -103,7 +103,8 @@ void X11Host::CreateFrame(HostWindow& hw, const WindowSpec& spec) {
 // Functions and decorations from the frame flags. Without a sizing border there are no resize
 // handles; the resize function stays on when there is a maximise button, since window managers
 // refuse to maximise a window they may not resize (other user resizes are undone, see
-// KeepUserSize).
+// KeepUserSize). Close comes with the system menu, as in PM: a window without one (a dialog
+// with only a title bar) is left by its own keys and buttons.
 void X11Host::SetMotifHints(const HostWindow& hw) {
   enum : long {
     kHintFunctions = 1,
@@ -121,8 +122,9 @@ void X11Host::SetMotifHints(const HostWindow& hw) {
     kDecorMaximize = 64,
   };
   const Decor& d = hw.decor;
-  long functions = kFuncMove | kFuncClose;
+  long functions = kFuncMove;
   long decorations = 0;
+  if (d.sysMenu) functions |= kFuncClose;
   if (d.sizeBorder) functions |= kFuncResize, decorations |= kDecorResizeH | kDecorBorder;
   if (d.minButton) functions |= kFuncMinimize, decorations |= kDecorMinimize;
   if (d.maxButton) functions |= kFuncMaximize | kFuncResize, decorations |= kDecorMaximize;
