@@ -143,6 +143,29 @@ TEST_F(DialogsOnX, AfterABlankingTheOpenDialogStillTakesTheKeys) {
   EXPECT_NE(Opened("Activation Corner"), 0u);
 }
 
+// The window manager may draw buttons that the dialog's frame has not asked for; minimising
+// through them must not leave the program waiting on a dialog nobody can see.
+TEST_F(DialogsOnX, TheCornerDialogMinimisedByTheWindowManagerComesBack) {
+  StartApp();
+  Move(100, 600);
+  std::this_thread::sleep_for(300ms);
+  Keys({"F10", "Down", "Return"});
+  const Window dlg = Opened("Activation Corner");
+  ASSERT_NE(dlg, 0u);
+  server->Xdotool({"windowminimize", std::to_string(dlg)});
+  std::this_thread::sleep_for(500ms);
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        XWindowAttributes a;
+        return XGetWindowAttributes(dpy, dlg, &a) && a.map_state == IsViewable;
+      },
+      3s))
+      << "the dialog stayed minimised";
+  std::this_thread::sleep_for(200ms);
+  Key("Escape");
+  EXPECT_TRUE(WaitFor([&] { return Titled("Activation Corner") == 0; }, 3s));
+}
+
 TEST_F(DialogsOnX, AboutShowsItsWholePictureAndTextsAndEscapeClosesIt) {
   StartApp();
   Move(500, 700);
@@ -195,7 +218,18 @@ TEST_F(DialogsOnX, EachHelpBoxOpensAndClosesWithEnter) {
   };
   for (const auto& b : boxes) {
     Keys(b.keys);
-    ASSERT_NE(Opened(b.title), 0u) << b.title;
+    const Window box = Opened(b.title);
+    ASSERT_NE(box, 0u) << b.title;
+    // The text stands whole under the title bar: the box was laid out for the decorations it
+    // got, so its first rows are the margin above the text, pale grey.
+    std::this_thread::sleep_for(300ms);
+    const Outer o = OuterOf(box);
+    const xenv::Screenshot shot = server->RootScreenshot();
+    int ink = 0;
+    for (int y = o.y + o.top; y < o.y + o.top + 4; ++y)
+      for (int x = o.x + o.left; x < o.x + o.cx - o.left; ++x)
+        ink += (shot.At(x, y) & 0xFFFFFF) != 0xCCCCCC;
+    EXPECT_EQ(ink, 0) << b.title << ": something reaches the top edge";
     Key("Return");
     EXPECT_TRUE(WaitFor([&] { return Titled(b.title) == 0; }, 3s)) << b.title;
   }

@@ -12,6 +12,8 @@
 #include <map>
 #include <memory>
 
+#include <optional>
+
 #include "host/host.h"
 #include "host/x11/x11_display.h"
 #include "host/x11/x11_signals.h"
@@ -127,6 +129,10 @@ class X11Host final : public Host {
   std::unique_ptr<GlyphCache> glyphs_;
   std::map<WindowId, HostWindow> windows_;
   WindowId nextId_ = 1;
+  // The window manager's decorations as last seen on a frame with and without a title bar: a new
+  // frame is laid out with them before its own are known, so a message box or a dialog, whose
+  // children stand where its outer size says, is not cut by a title bar that arrives later.
+  std::optional<Insets> seenInsets_[2];
   Size screen_;
   Point lastPointer_;
   // The button mask of the last pointer query, good for the next key-table read before any

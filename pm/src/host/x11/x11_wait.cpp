@@ -173,6 +173,14 @@ void X11Host::Dispatch(XEvent& ev, HostEvents& sink) {
         FitContent(hw);
       } else if (p == a.netWmState || p == a.wmState) {
         ReadState(hw);
+        // A frame without a minimise button (a dialog, a message box) is not minimised, whatever
+        // button the window manager drew: gone from the screen while its owner waits, it would
+        // leave the program unusable. Mapping an iconic window brings it back.
+        if (hw.kind == WindowKind::Frame && hw.state == ShowState::Minimized &&
+            !hw.decor.minButton && !hw.minimizeRequested) {
+          XMapWindow(dpy, hw.xid);
+          break;
+        }
         FitContent(hw);
       } else {
         break;

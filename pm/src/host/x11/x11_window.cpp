@@ -52,7 +52,9 @@ WindowId X11Host::CreateWindow(const WindowSpec& spec) {
 void X11Host::CreateFrame(HostWindow& hw, const WindowSpec& spec) {
   Display* dpy = conn_.dpy();
   const Atoms& a = conn_.atoms();
-  hw.content = {std::max(1, spec.outer.cx), std::max(1, spec.outer.cy)};
+  if (const auto& seen = seenInsets_[spec.decor.titleBar ? 1 : 0]) hw.insets = *seen;
+  hw.content = {std::max(1, spec.outer.cx - hw.insets.left - hw.insets.right),
+                std::max(1, spec.outer.cy - hw.insets.top - hw.insets.bottom)};
   XSetWindowAttributes attrs = {};
   attrs.event_mask = kFrameEvents;
   attrs.background_pixmap = None;
