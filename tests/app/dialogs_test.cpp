@@ -34,6 +34,8 @@ const pm::host::headless::HostWindow* HostOf(HeadlessHost& h, HWND hwnd) {
   return w ? h.Find(w->hostWindow) : nullptr;
 }
 
+constexpr size_t kMainFrameOnly = 1;
+
 // Frames, message boxes and dialogs on the screen; the menu's pull-downs are not counted.
 size_t Frames(HeadlessHost& h) {
   size_t n = 0;
@@ -210,14 +212,13 @@ TEST(HelpBoxes, EachChoiceShowsItsOwnBoxOnceAndTheSameAgain) {
        "can only occur manually."},
   };
   test::AppRun app;
-  const size_t windowsBefore = 1;  // the main frame
   for (const HelpCase& c : cases) {
     for (int round = 0; round < 2; ++round) {
       app.host.Then(c.caption, [&c](HeadlessHost&) { Command(c.command); });
-      app.host.Then("look", [&c, windowsBefore](HeadlessHost& h) {
+      app.host.Then("look", [&c](HeadlessHost& h) {
         const HWND box = Active();
         ASSERT_NE(box, hwndMainFrame) << c.caption;
-        EXPECT_EQ(Frames(h), windowsBefore + 1) << c.caption;  // one box, no other
+        EXPECT_EQ(Frames(h), kMainFrameOnly + 1) << c.caption;  // one box, no other
         EXPECT_EQ(HostOf(h, box)->title, c.caption);
         const HWND text = WinWindowFromID(box, 0xFFFF);
         char buf[512] = {};
@@ -244,9 +245,9 @@ TEST(HelpBoxes, EachChoiceShowsItsOwnBoxOnceAndTheSameAgain) {
         EXPECT_GT(yellow, 150) << c.caption;
         h.Tap(Vk(VK_ENTER));
       });
-      app.host.Then("closed", [&c, windowsBefore](HeadlessHost& h) {
+      app.host.Then("closed", [&c](HeadlessHost& h) {
         EXPECT_EQ(Active(), hwndMainFrame) << c.caption;
-        EXPECT_EQ(Frames(h), windowsBefore) << c.caption;
+        EXPECT_EQ(Frames(h), kMainFrameOnly) << c.caption;
       });
     }
   }
