@@ -219,7 +219,10 @@ bool Server::StartOpenbox(std::string& error) {
     XDestroyWindow(dpy, w);
     XSync(dpy, False);
   }
-  XCloseDisplay(dpy);
+  // Tests may kill the server under it: closing it then must not end the test process.
+  XSetIOErrorExitHandler(
+      dpy, [](Display*, void*) {}, nullptr);
+  wmProbe_ = dpy;
   if (!owned) error = "openbox did not take WM_S0";
   if (owned && !managing) error = "openbox does not manage windows";
   return owned && managing;
@@ -252,6 +255,7 @@ void Server::KillServer() {
 }
 
 Server::~Server() {
+  if (wmProbe_ != nullptr) XCloseDisplay(wmProbe_);
   Stop(wm_);
   Stop(xvfb_);
   if (!tempDir_.empty()) {
