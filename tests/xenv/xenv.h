@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-struct _XDisplay;  // Xlib's Display
-
 namespace xenv {
 
 struct Options {
@@ -67,10 +65,6 @@ class Server {
   int number_ = -1;
   pid_t xvfb_ = -1;
   pid_t wm_ = -1;
-  // The connection that proved the window manager works stays open while the server runs: its
-  // throw-away windows' ids, which the window manager may still be letting go of, then cannot
-  // come back as the ids of the next client's windows.
-  ::_XDisplay* wmProbe_ = nullptr;
   std::string tempDir_;
 };
 
