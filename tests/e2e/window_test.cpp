@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 namespace e2e {
@@ -125,6 +126,20 @@ TEST_F(MainWindowOnX, SigtermSavesAndExitsZero) {
   kill(app, SIGTERM);
   EXPECT_EQ(WaitExit(5s), 0);
   EXPECT_NE(Profile().find("Time To Wait"), std::string::npos);
+}
+
+// Another client destroys the main window: the program ends as if it had been closed, rather
+// than running on with no window to close, and asks nothing more of the window that is gone.
+TEST_F(MainWindowOnX, DestroyedByAnotherClientSavesAndExitsZero) {
+  StartApp();
+  std::this_thread::sleep_for(1200ms);
+  XDestroyWindow(dpy, MainWindow());
+  XSync(dpy, False);
+  EXPECT_EQ(WaitExit(5s), 0);
+  EXPECT_NE(Profile().find("Time To Wait"), std::string::npos);
+  std::ifstream log(dir + "/noctra.log");
+  const std::string said((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(said, "");
 }
 
 TEST_F(MainWindowOnX, LosingTheDisplaySavesAndExitsWithoutACrash) {

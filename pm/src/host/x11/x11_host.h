@@ -34,6 +34,7 @@ struct HostWindow {
   bool minimizeRequested = false;
   bool restoreOnUnmap = false;  // a restore asked for while the iconify was still on its way
   bool mapped = false;
+  bool gone = false;   // destroyed by another client: nothing more is asked of its window
   bool shown = false;  // Show(true) and not withdrawn since: the window manager has it
   Cursor cursor = 0;
   std::unique_ptr<WindowSurface> surface;

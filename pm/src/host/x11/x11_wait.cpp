@@ -188,6 +188,18 @@ void X11Host::Dispatch(XEvent& ev, HostEvents& sink) {
       Report(id, hw, sink);
       break;
     }
+    case DestroyNotify:
+      // Our own destruction erases the window first, so this one went by another client's
+      // hand (a `kill` tool, a misbehaving window manager). A frame that goes so is closed as
+      // if its window-manager close was chosen: the program ends in order instead of running
+      // on without a window.
+      if (ev.xdestroywindow.window != hw.xid) break;
+      hw.gone = true;
+      hw.mapped = false;
+      hw.wantGrab = hw.keyboardGrabbed = hw.pointerGrabbed = false;
+      if (hw.surface) hw.surface->WindowGone();
+      if (hw.kind == WindowKind::Frame) sink.CloseRequested(id);
+      break;
     case ClientMessage:
       if (ev.xclient.message_type == conn_.atoms().wmProtocols &&
           static_cast<Atom>(ev.xclient.data.l[0]) == conn_.atoms().wmDeleteWindow) {

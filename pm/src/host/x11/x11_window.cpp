@@ -139,9 +139,12 @@ void X11Host::SetMotifHints(const HostWindow& hw) {
 }
 
 void X11Host::DestroyWindow(WindowId w) {
-  HostWindow* hw = Find(w);
-  if (hw == nullptr) return;
-  if (Alive()) {
+  auto it = windows_.find(w);
+  if (it == windows_.end()) return;
+  HostWindow* hw = &it->second;
+  if (hw->gone) {
+    if (hw->cursor != 0 && Alive()) XFreeCursor(conn_.dpy(), hw->cursor);
+  } else if (Alive()) {
     Display* dpy = conn_.dpy();
     if (hw->keyboardGrabbed) XUngrabKeyboard(dpy, CurrentTime);
     if (hw->pointerGrabbed) XUngrabPointer(dpy, CurrentTime);
