@@ -23,7 +23,7 @@ int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
 void Desktop::SetUp() {
   XSetErrorHandler(IgnoreXErrors);
   std::string error;
-  server = xenv::Server::Start({.windowManager = true}, error);
+  server = xenv::Server::Start({.windowManager = windowManager}, error);
   ASSERT_TRUE(server) << error;
   dpy = XOpenDisplay(server->display().c_str());
   ASSERT_NE(dpy, nullptr);

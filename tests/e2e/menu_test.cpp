@@ -73,7 +73,9 @@ class MenuOnX : public Desktop {
     ASSERT_GT(shot.width, 0);
     titles.clear();
     int start = -1, last = -10;
-    for (int x = left; x < left + width; ++x) {
+    // (Not the last columns: while the window manager settles the frame, the window's right
+    // edge may show a column of its former size.)
+    for (int x = left; x < left + width - 4; ++x) {
       bool ink = false;
       for (int y = top + 2; y < top + barHeight - 2; ++y) ink |= Ink(shot.At(x, y));
       if (!ink) continue;

@@ -151,6 +151,33 @@ TEST_F(MainWindowOnX, LosingTheDisplaySavesAndExitsWithoutACrash) {
   EXPECT_NE(Profile().find("Time To Wait"), std::string::npos);
 }
 
+// On an X server without a window manager nobody hands out the keyboard: the program takes it
+// for its window itself, so the keys work wherever the pointer is.
+class BareServer : public Desktop {
+ protected:
+  BareServer() { windowManager = false; }
+};
+
+TEST_F(BareServer, TheKeysReachTheWindowWithThePointerElsewhere) {
+  StartApp();
+  Move(1000, 700);
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(dpy, &focus, &revert);
+        return focus == MainWindow();
+      },
+      3s))
+      << "the main window did not get the focus";
+  Key("Tab");
+  Key("End");
+  std::this_thread::sleep_for(1500ms);  // a tick reads the slider
+  kill(app, SIGTERM);
+  EXPECT_EQ(WaitExit(5s), 0);
+  EXPECT_NE(Profile().find("\"Time To Wait\" = \"<\""), std::string::npos) << Profile();  // 60
+}
+
 }  // namespace
 }  // namespace e2e
 

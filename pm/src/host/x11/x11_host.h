@@ -34,8 +34,9 @@ struct HostWindow {
   bool minimizeRequested = false;
   bool restoreOnUnmap = false;  // a restore asked for while the iconify was still on its way
   bool mapped = false;
-  bool gone = false;   // destroyed by another client: nothing more is asked of its window
-  bool shown = false;  // Show(true) and not withdrawn since: the window manager has it
+  bool focusOnMap = false;  // activated before it was mapped
+  bool gone = false;        // destroyed by another client: nothing more is asked of its window
+  bool shown = false;       // Show(true) and not withdrawn since: the window manager has it
   Cursor cursor = 0;
   std::unique_ptr<WindowSurface> surface;
   // What the sink was last told, so only changes are reported.
@@ -113,6 +114,7 @@ class X11Host final : public Host {
   void TryGrabs(uint32_t now);
   bool GrabPending() const;
   void RaiseCovers();
+  bool WindowManagerRuns();
   void ReadFrameExtents(HostWindow& hw);
   void ReadState(HostWindow& hw);
   void FitContent(HostWindow& hw);

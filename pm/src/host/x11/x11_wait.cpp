@@ -145,6 +145,10 @@ void X11Host::Dispatch(XEvent& ev, HostEvents& sink) {
     }
     case MapNotify:
       hw.mapped = true;
+      if (hw.focusOnMap) {
+        hw.focusOnMap = false;
+        XSetInputFocus(dpy, hw.xid, RevertToParent, CurrentTime);
+      }
       if (hw.kind == WindowKind::Frame) {
         ReadState(hw);
         // Minimised while its map request was still with the window manager, which may have

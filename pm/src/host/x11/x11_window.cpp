@@ -229,6 +229,9 @@ void X11Host::Show(WindowId w, bool visible) {
     return;
   }
   if (visible) {
+    // Without a window manager nobody focuses new windows, and the keys would go wherever the
+    // pointer is: a frame takes the focus itself when it reaches the screen.
+    if (hw->kind == WindowKind::Frame && !WindowManagerRuns()) hw->focusOnMap = true;
     XMapRaised(dpy, hw->xid);
   } else if (hw->kind == WindowKind::Frame) {
     XWithdrawWindow(dpy, hw->xid, conn_.screen());
