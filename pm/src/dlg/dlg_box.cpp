@@ -138,7 +138,8 @@ HWND CreateFromTemplate(HWND parent, HWND owner, PFNWP pfnDlgProc, res::Bytes by
     const PixelBox box = UnitsToPixels(item.x, item.y, item.cx, item.cy, base);
     // A resource reference (0xFF and a 16-bit id) may hold a NUL byte: it goes as "#id".
     const auto resource = item.TextResourceId();
-    const std::string text = resource ? "#" + std::to_string(*resource) : item.text;
+    std::string text = item.text;
+    if (resource) text = std::string("#").append(std::to_string(*resource));
     const HWND hwnd = WinCreateWindow(
         made[step.parent], ClassOf(item), text.c_str(), item.style, box.x, box.y, box.cx, box.cy,
         frame, HWND_TOP, item.id,
