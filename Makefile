@@ -1,6 +1,6 @@
 # The two commands of the README. Both install what is missing, then build with CMake + Ninja.
 #   make run   - build the program and start it on $DISPLAY (or show it on a private screen)
-#   make test  - build everything with ASan/UBSan and run every test
+#   make test  - build the program, and everything with ASan/UBSan, and run every test
 # Installing:
 #   make install [PREFIX=/usr/local] [DESTDIR=]  - the stripped program, noctra(1), the desktop
 #                                                  entry and its icon
@@ -37,7 +37,9 @@ deb: setup
 run: build
 	@scripts/run.sh $(BUILD_RUN)/src/noctra
 
-test: setup
+# The tests also build the release program, so what `make run` and `make install` compile is
+# checked too (optimisation brings warnings of its own).
+test: build
 	@cmake -S . -B $(BUILD_TEST) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNOCTRA_SANITIZE=ON >/dev/null
 	@cmake --build $(BUILD_TEST) -j $(JOBS)
 	@cd $(BUILD_TEST) && ctest --output-on-failure -j $(JOBS) --timeout 300

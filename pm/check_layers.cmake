@@ -3,7 +3,8 @@
 #   - X11 headers and the X11 host outside pm/src/host/x11;
 #   - the hosts' implementations in the core;
 #   - anything of the layer but its API in the application;
-#   - anything but the API, the kit and the template readers in the controls and dialogs.
+#   - anything but the API, the kit and the template readers in the controls and dialogs;
+#   - in the layer, a relative path out of a file's folder, which would go round all of the above.
 file(GLOB_RECURSE files ${ROOT}/pm/*.h ${ROOT}/pm/*.cpp ${ROOT}/src/*.h ${ROOT}/src/*.cpp
   ${ROOT}/include/*.h)
 set(bad "")
@@ -14,6 +15,9 @@ macro(forbid regex)
   endif()
 endmacro()
 foreach(f ${files})
+  if(f MATCHES "^${ROOT}/pm/")
+    forbid("#include *[\"][.][.]/")
+  endif()
   if(NOT f MATCHES "/pm/src/host/x11/")
     forbid("#include *[<\"](X11/|host/x11/)")
   endif()

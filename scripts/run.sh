@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Starts Noctra. With a reachable X display it simply runs there, in the current directory
 # (where its Noctra.INI lives). Without one it says so and shows the program at work on a
-# private virtual screen: Xvfb and openbox, the pointer into the activation corner, a key,
-# the window closed, with screenshots of each stage and the written Noctra.INI in one folder.
+# private virtual screen: Xvfb and openbox, the slider moved, the Configure menu, the Corner
+# and About dialogs, the pointer into the activation corner, a key, the window closed, with
+# screenshots of each stage and the written Noctra.INI in one folder.
 set -euo pipefail
 bin=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 
@@ -36,14 +37,29 @@ for _ in $(seq 100); do xdotool search --name "Tarvo's Noctra!" >/dev/null 2>&1 
 xdotool mousemove 512 384
 sleep 1
 shot 1-main-window
+xdotool key Tab Right            # the slider: a wait of 6 minutes
+sleep 0.3
+xdotool key F10 Down             # the Configure menu
+sleep 0.5
+shot 2-configure-menu
+xdotool key Return               # Activation Corner
+sleep 0.8
+shot 3-corner-dialog
+xdotool key Escape
+sleep 0.3
+xdotool key F10 Right Down Up Return  # Help, About (Up wraps to the last item)
+sleep 0.8
+shot 4-about
+xdotool key Escape Escape        # (a second Escape leaves the menu if the dialog did not open)
+sleep 0.3
 xdotool mousemove 1 766          # the lower-left activation corner
 sleep 2.2
-shot 2-blanked
+shot 5-blanked
 xdotool key space
 sleep 0.5
 xdotool mousemove 512 384
 sleep 1.2
-shot 3-after
+shot 6-after
 # Close it as a user would, through the window manager (Alt+F4).
 w=$(xdotool search --name "Tarvo's Noctra!" 2>/dev/null | head -n 1 || true)
 [ -n "$w" ] && xdotool windowactivate --sync "$w" key --clearmodifiers alt+F4 2>/dev/null || true

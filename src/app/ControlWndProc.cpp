@@ -48,7 +48,7 @@ static VOID Command(HWND hwnd, USHORT usCommand) {
       ToggleMinimizeOnLoad();
       break;
     case IDM_ACTIVATION_CORNER:
-      ShowCornerDialog(hwnd);
+      WinDlgBox(HWND_DESKTOP, hwnd, CornerDlgProc, NULLHANDLE, IDD_ACTIVATION_CORNER, NULL);
       break;
     case IDM_INFO:
       ShowHelpBox(hwnd, szInfoText, "Info . . .");
@@ -57,7 +57,7 @@ static VOID Command(HWND hwnd, USHORT usCommand) {
       ShowHelpBox(hwnd, szUsageText, "Usage . . .");
       break;
     case IDM_ABOUT:
-      ShowAboutDialog(hwnd);
+      WinDlgBox(HWND_DESKTOP, hwnd, AboutDlgProc, NULLHANDLE, IDD_ABOUT, NULL);
       break;
     case IDM_CONFIGURE_HELP:
       ShowHelpBox(hwnd, szConfigureText, "Configure . . .");

@@ -8,5 +8,6 @@ extern const CHAR szUsageText[];
 extern const CHAR szConfigureText[];
 
 VOID ShowHelpBox(HWND hwndOwner, PCSZ pszText, PCSZ pszCaption);
-VOID ShowCornerDialog(HWND hwndOwner);
-VOID ShowAboutDialog(HWND hwndOwner);
+
+MRESULT EXPENTRY CornerDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+MRESULT EXPENTRY AboutDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

@@ -122,12 +122,15 @@ TEST(MenuApp, MinimizeOnLoadTwiceBringsMarkAndSettingBack) {
 TEST(MenuApp, ExactlyTheSixItemsReachTheControlWindow) {
   test::AppRun app;
   std::vector<std::string> boxes;
-  // Chooses with the keyboard, then closes whatever the command opened with Enter.
+  // Chooses with the keyboard, then closes whatever the command opened: Escape for a dialog,
+  // Enter for a message box.
   auto choose = [&](const char* name, std::vector<USHORT> keys) {
     app.host.Then(name, [keys](HeadlessHost& h) { Keys(h, keys); });
     app.host.Then(std::string(name) + ", closed", [&](HeadlessHost& h) {
-      for (const std::string& t : OtherTitles(h)) boxes.push_back(t);
-      if (!OtherTitles(h).empty()) Keys(h, {VK_NEWLINE});
+      for (const std::string& t : OtherTitles(h)) {
+        boxes.push_back(t);
+        Keys(h, {t.find(" . . .") == std::string::npos ? USHORT(VK_ESC) : USHORT(VK_NEWLINE)});
+      }
     });
   };
   app.host.Then("spy", [](HeadlessHost&) { SpyOnTheControlWindow(); });
@@ -153,9 +156,9 @@ TEST(MenuApp, ExactlyTheSixItemsReachTheControlWindow) {
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), WinWindowFromID(hwndMainFrame, FID_CLIENT));
   });
   EXPECT_EQ(app.Run(), 0);
-  // The three help texts opened as message boxes from their items (the dialogs may open too).
-  std::erase_if(boxes, [](const std::string& t) { return t.find(" . . .") == std::string::npos; });
-  EXPECT_EQ(boxes, (std::vector<std::string>{"Info . . .", "Configure . . .", "Usage . . ."}));
+  // Each item opened its own window: the two dialogs and the three help boxes, in that order.
+  EXPECT_EQ(boxes, (std::vector<std::string>{"Activation Corner", "Info . . .", "Configure . . .",
+                                             "Usage . . .", "About Tarvo's Noctra!"}));
 }
 
 }  // namespace

@@ -152,6 +152,43 @@ TEST(WaitSlider, AChangedWaitReachesTheProfileOnlyAtTheNextSave) {
   EXPECT_EQ(StoredWait(), std::string("\x1E"));  // the end saved the settings
 }
 
+// Without a pointer: Tab takes the focus from the control window to the slider, whose keys then
+// set the wait, and Tab or Shift+Tab brings it back; the menu keys work wherever it is.
+TEST(WaitSlider, TabReachesTheSliderFromTheKeyboardAlone) {
+  test::AppRun app;
+  const auto control = [] { return WinWindowFromID(hwndMainFrame, FID_CLIENT); };
+  app.host.PlacePointer({500, 400});
+  app.host.Pass(1000).Then("tab", [&](HeadlessHost& h) {
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), control());
+    h.Tap(Vk(VK_TAB));
+  });
+  app.host.Then("on the slider; End, Left", [](HeadlessHost& h) {
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), hwndSlider);
+    h.Tap(Vk(VK_END));
+    h.Tap(Vk(VK_LEFT));
+  });
+  app.host.Pass(1000).Then("59; tab again", [](HeadlessHost& h) {
+    EXPECT_EQ(Settings.waitMinutes, 59);
+    h.Tap(Vk(VK_TAB));
+  });
+  app.host.Then("back on the control window; shift+tab", [&](HeadlessHost& h) {
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), control());
+    auto k = Vk(VK_BACKTAB);
+    k.shift = true;
+    h.Tap(k);
+  });
+  app.host.Then("the slider again; F10 Escape", [](HeadlessHost& h) {
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), hwndSlider);
+    h.Tap(Vk(VK_F10));
+    h.Tap(Vk(VK_ESC));
+  });
+  app.host.Then("the menu gave the slider its focus back", [](HeadlessHost&) {
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), hwndSlider);
+    EXPECT_EQ(Settings.waitMinutes, 59);
+  });
+  EXPECT_EQ(app.Run(), 0);
+}
+
 struct StoredCase {
   const char* name;
   std::string text;  // "Time To Wait" as stored

@@ -2,6 +2,7 @@
 // radio groups, the keyboard, text drawing and a few raster checks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -210,6 +211,49 @@ TEST_F(Controls, PaintedControlsShowTheirText) {
   EXPECT_GT(inkIn(ok, 0xFF000000), 200);        // the default button's border and "OK"
   EXPECT_GT(inkIn(radios[0], 0xFF000000), 10);  // the ring and the dot
   EXPECT_GT(inkIn(box, 0xFF808080), 200);       // the etched frame
+}
+
+// The group box's title sits in its frame's top line: the line runs up to the title on the left
+// and on from it on the right, through the middle of the title's letters, never across them.
+TEST_F(Controls, GroupBoxTitleInTheFrameLine) {
+  BuildCornerGroup();
+  Run();
+  const auto& content = Host().content;
+  const auto& in = pm::core::Ctx()->windows.Get(frame)->insets;
+  POINTL o{0, 0};
+  WinMapWindowPoints(box, frame, &o, 1);
+  RECTL r;
+  WinQueryWindowRect(box, &r);
+  auto at = [&](LONG x, LONG y) { return content.At(o.x - in.left + x, o.y - in.bottom + y); };
+  constexpr pm::host::Argb kLine = 0xFF808080, kInk = 0xFF000000;
+  // The top line: the row in the upper half with the most of the frame's dark grey.
+  LONG lineY = -1, best = 0;
+  for (LONG y = r.yTop / 2; y < r.yTop; ++y) {
+    LONG n = 0;
+    for (LONG x = 0; x < r.xRight; ++x) n += at(x, y) == kLine;
+    if (n > best) best = n, lineY = y;
+  }
+  ASSERT_GE(lineY, 0);
+  LONG inkLeft = r.xRight, inkRight = -1, inkBottom = r.yTop, inkTop = -1;
+  for (LONG y = 0; y < r.yTop; ++y)
+    for (LONG x = 0; x < r.xRight; ++x)
+      if (at(x, y) == kInk) {
+        inkLeft = std::min(inkLeft, x), inkRight = std::max(inkRight, x);
+        inkBottom = std::min(inkBottom, y), inkTop = std::max(inkTop, y);
+      }
+  ASSERT_GE(inkRight, inkLeft) << "no title drawn";
+  EXPECT_GT(lineY, inkBottom);
+  EXPECT_LT(lineY, inkTop);
+  bool leftOfTitle = false, rightOfTitle = false, acrossTitle = false;
+  for (LONG x = 0; x < r.xRight; ++x) {
+    if (at(x, lineY) != kLine) continue;
+    leftOfTitle |= x < inkLeft;
+    rightOfTitle |= x > inkRight;
+    acrossTitle |= x >= inkLeft && x <= inkRight;
+  }
+  EXPECT_TRUE(leftOfTitle);
+  EXPECT_TRUE(rightOfTitle);
+  EXPECT_FALSE(acrossTitle);
 }
 
 TEST_F(Controls, DrawTextDrawsOneLineAndCountsWhatItTook) {

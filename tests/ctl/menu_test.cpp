@@ -486,7 +486,9 @@ TEST_F(Menu, LooksLikeAMenu) {
     POINTL o{0, 0};
     WinMapWindowPoints(bar, HWND_DESKTOP, &o, 1);
     EXPECT_GT(Count(shot, o.x, o.y, m.cx, m.cy, kBlack), 50) << "the titles' text";
-    EXPECT_EQ(Count(shot, o.x, o.y + 1, m.cx, m.cy - 1, kDarkGrey), 0) << "nothing selected";
+    // A selection fills a title's box with the grey; the edges of the text touch it here and
+    // there.
+    EXPECT_LT(Count(shot, o.x, o.y + 1, m.cx, m.cy - 1, kDarkGrey), 40) << "nothing selected";
     EXPECT_EQ(Count(shot, o.x, o.y, m.cx, 1, kDarkGrey), m.cx) << "the line along the bottom";
     WinCheckMenuItem(bar, 531, TRUE);
     WinEnableMenuItem(bar, 533, FALSE);

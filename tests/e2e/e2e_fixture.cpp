@@ -24,7 +24,7 @@ void Desktop::SetUp() {
   XSetErrorHandler(IgnoreXErrors);
   std::string error;
   server = xenv::Server::Start(
-      {.windowManager = true, .width = screenWidth, .height = screenHeight}, error);
+      {.windowManager = windowManager, .width = screenWidth, .height = screenHeight}, error);
   ASSERT_TRUE(server) << error;
   dpy = XOpenDisplay(server->display().c_str());
   ASSERT_NE(dpy, nullptr);

@@ -24,6 +24,8 @@ class Desktop : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
+  bool windowManager = true;  // false: a bare X server, as on a machine without a desktop
+
   // Starts noctra; the main window is up when it returns.
   void StartApp();
   // Waits for the program to end; its exit status, or -1 when it did not end in time.

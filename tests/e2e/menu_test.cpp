@@ -73,7 +73,9 @@ class MenuOnX : public Desktop {
     ASSERT_GT(shot.width, 0);
     titles.clear();
     int start = -1, last = -10;
-    for (int x = left; x < left + width; ++x) {
+    // (Not the last columns: while the window manager settles the frame, the window's right
+    // edge may show a column of its former size.)
+    for (int x = left; x < left + width - 4; ++x) {
       bool ink = false;
       for (int y = top + 2; y < top + barHeight - 2; ++y) ink |= Ink(shot.At(x, y));
       if (!ink) continue;
@@ -134,8 +136,10 @@ TEST_F(MenuOnX, F10DownDownEnterTurnsMinimizeOnLoadOnAndTheSaveKeepsIt) {
   Key("Down");
   XWindowAttributes pd{};
   ASSERT_TRUE(WaitFor([&] { return PullDown(&pd) != 0; }, 2s)) << "no pull-down";
-  // Under the Configure title, from the bar's bottom edge down.
-  EXPECT_LE(std::abs(pd.x - titles[0].first), 10);
+  // Under the Configure title (whose box begins a little before its text), from the bar's bottom
+  // edge down.
+  EXPECT_LE(pd.x, titles[0].first);
+  EXPECT_GE(pd.x, titles[0].first - 16);
   EXPECT_EQ(pd.y, top + barHeight);
   std::this_thread::sleep_for(200ms);
   Shot("e2e-configure");

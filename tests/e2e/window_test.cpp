@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 namespace e2e {
@@ -127,6 +128,20 @@ TEST_F(MainWindowOnX, SigtermSavesAndExitsZero) {
   EXPECT_NE(Profile().find("Time To Wait"), std::string::npos);
 }
 
+// Another client destroys the main window: the program ends as if it had been closed, rather
+// than running on with no window to close, and asks nothing more of the window that is gone.
+TEST_F(MainWindowOnX, DestroyedByAnotherClientSavesAndExitsZero) {
+  StartApp();
+  std::this_thread::sleep_for(1200ms);
+  XDestroyWindow(dpy, MainWindow());
+  XSync(dpy, False);
+  EXPECT_EQ(WaitExit(5s), 0);
+  EXPECT_NE(Profile().find("Time To Wait"), std::string::npos);
+  std::ifstream log(dir + "/noctra.log");
+  const std::string said((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(said, "");
+}
+
 TEST_F(MainWindowOnX, LosingTheDisplaySavesAndExitsWithoutACrash) {
   StartApp();
   XCloseDisplay(dpy);
@@ -134,6 +149,33 @@ TEST_F(MainWindowOnX, LosingTheDisplaySavesAndExitsWithoutACrash) {
   server->KillServer();
   EXPECT_EQ(WaitExit(5s), 0);
   EXPECT_NE(Profile().find("Time To Wait"), std::string::npos);
+}
+
+// On an X server without a window manager nobody hands out the keyboard: the program takes it
+// for its window itself, so the keys work wherever the pointer is.
+class BareServer : public Desktop {
+ protected:
+  BareServer() { windowManager = false; }
+};
+
+TEST_F(BareServer, TheKeysReachTheWindowWithThePointerElsewhere) {
+  StartApp();
+  Move(1000, 700);
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(dpy, &focus, &revert);
+        return focus == MainWindow();
+      },
+      3s))
+      << "the main window did not get the focus";
+  Key("Tab");
+  Key("End");
+  std::this_thread::sleep_for(1500ms);  // a tick reads the slider
+  kill(app, SIGTERM);
+  EXPECT_EQ(WaitExit(5s), 0);
+  EXPECT_NE(Profile().find("\"Time To Wait\" = \"<\""), std::string::npos) << Profile();  // 60
 }
 
 }  // namespace

@@ -12,14 +12,21 @@ namespace {
 
 bool Wanted(char32_t c) { return (c >= 32 && c <= 126) || (c >= 160 && c <= 255); }
 
-TEST(FontMetrics, SystemFontGivesDialogUnitsOfTwoByTwoPixels) {
+// The dialog templates are laid out in units of this font; a frame's decorations (20 px of
+// title bar and border at the top, 1 px elsewhere) come out of the template's outer size.
+TEST(FontMetrics, SystemFontGivesDialogUnitsOfThreeByThreePixels) {
   const FontMetrics& m = SystemFont().metrics;
-  EXPECT_GE(m.avgCharWidth, 7);
-  EXPECT_LE(m.avgCharWidth, 9);
-  EXPECT_GE(m.maxBaselineExt, 15);
-  EXPECT_LE(m.maxBaselineExt, 17);
-  // The About dialog, 250 units wide, holds its 499-pixel picture.
-  EXPECT_GE(250 * m.avgCharWidth / 4, 499);
+  EXPECT_GE(m.avgCharWidth, 11);
+  EXPECT_LE(m.avgCharWidth, 13);
+  EXPECT_GE(m.maxBaselineExt, 23);
+  EXPECT_LE(m.maxBaselineExt, 25);
+  constexpr int32_t kTop = 20;
+  constexpr int32_t kSide = 1;
+  // The About dialog, 250 x 180 units, holds its 499 x 352 picture at (0, 24) under its title.
+  EXPECT_GE(250 * m.avgCharWidth / 4 - 2 * kSide, 499);
+  EXPECT_GE(180 * m.maxBaselineExt / 8 - kTop, 24 * m.maxBaselineExt / 8 + 352);
+  // The Activation Corner dialog keeps 7 units above its group box for the title bar.
+  EXPECT_GE(7 * m.maxBaselineExt / 8, kTop);
 }
 
 // The About dialog's texts fit the boxes its template gives them (dialog units).

@@ -93,10 +93,10 @@ TEST(TextDraw, WrappedTextStaysInItsBox) {
       "Tarvo's Noctra! automatically blanks the screen after a period of inactivity. To enable "
       "screen saver manually, move mouse cursor to a corner you have chosen as the 'Activation "
       "Corner'.";
-  const host::Rect box{20, 10, 260, 140};
+  const host::Rect box{20, 10, 372, 210};
   for (uint32_t align : {kDtLeft, kDtCenter, kDtRight}) {
     for (uint32_t valign : {kDtTop, kDtVCenter, kDtBottom}) {
-      MemorySurface s(300, 160, kWhite);
+      MemorySurface s(420, 230, kWhite);
       const TextLayout layout = LayoutText(SystemFont(), text, box, kDtWordBreak | align | valign);
       ASSERT_GE(layout.lines.size(), 3u);
       DrawLayout(s, SystemFont(), text, layout, kBlack);

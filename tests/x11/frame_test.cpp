@@ -63,6 +63,14 @@ TEST_F(FrameTest, PropertiesDescribeTheFrame) {
   // functions: move, close, minimise; decorations: border, title, menu, minimise button.
   EXPECT_EQ(LongProperty(x, "_MOTIF_WM_HINTS"),
             (std::vector<long>{3, 4 | 32 | 8, 2 | 8 | 16 | 32, 0, 0}));
+  // A dialog with only a title bar has no system menu, so the window manager offers no close.
+  WindowSpec titleOnly = FrameSpec({10, 10, 200, 100});
+  titleOnly.decor = {.titleBar = true, .dlgBorder = true};
+  titleOnly.transientFor = owner;
+  const WindowId dialog = host->CreateWindow(titleOnly);
+  SyncHost();
+  EXPECT_EQ(LongProperty(Xid(dialog), "_MOTIF_WM_HINTS"), (std::vector<long>{3, 4, 2 | 8, 0, 0}));
+  host->DestroyWindow(dialog);
   std::vector<long> state = LongProperty(x, "_NET_WM_STATE");
   EXPECT_EQ(state,
             std::vector<long>{long(XInternAtom(probe, "_NET_WM_STATE_SKIP_TASKBAR", False))});

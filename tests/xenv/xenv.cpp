@@ -203,6 +203,14 @@ bool Server::StartOpenbox(std::string& error) {
   // Owning WM_S0 comes early in openbox's start, and a window mapped before it selects
   // SubstructureRedirect stays unmanaged. A fresh throw-away window every 50 ms until one gets
   // reparented proves that it manages new windows.
+  auto rootChildren = [&] {
+    Window root = 0, parent = 0, *kids = nullptr;
+    unsigned n = 0;
+    XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &kids, &n);
+    if (kids) XFree(kids);
+    return n;
+  };
+  const unsigned before = owned ? rootChildren() : 0;
   bool managing = false;
   for (int64_t until = NowMs() + 10000; owned && !managing && NowMs() < until;) {
     XSetWindowAttributes a = {};
@@ -219,6 +227,10 @@ bool Server::StartOpenbox(std::string& error) {
     XDestroyWindow(dpy, w);
     XSync(dpy, False);
   }
+  // The throw-away windows' ids come back as the next client's: wait until openbox has let go
+  // of them (its frames around them gone), or it may still act on a window of that id.
+  for (int64_t until = NowMs() + 2000; managing && rootChildren() > before && NowMs() < until;)
+    usleep(5000);
   XCloseDisplay(dpy);
   if (!owned) error = "openbox did not take WM_S0";
   if (owned && !managing) error = "openbox does not manage windows";

@@ -7,4 +7,5 @@
 #include "pm/pmres.h"
 #include "pm/pmmenu.h"
 #include "pm/pmshl.h"
+#include "pm/pmdlg.h"
 #include "pm/pmsld.h"

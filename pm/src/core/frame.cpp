@@ -3,7 +3,9 @@
 // them: the menu bar (FID_MENU) at the top and the client (FID_CLIENT) below it. The frame
 // turns F10 and a lone Alt into its menu's menu mode, and hands what its menu tells it (the
 // commands, WM_INITMENU, WM_MENUSELECT, WM_MENUEND) on to its client.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/internal.h"
 #include "pm/pm.h"
@@ -29,9 +31,60 @@ bool IsMenuKey(const QMSG& q) {
   return vk == VK_F10 && !(fs & (KC_KEYUP | KC_PREVDOWN | KC_SHIFT | KC_CTRL | KC_ALT));
 }
 
+// Tab or Shift+Tab pressed, without Ctrl or Alt.
+bool IsTabKey(const QMSG& q, bool& back) {
+  if (q.msg != WM_CHAR) return false;
+  const USHORT fs = SHORT1FROMMP(q.mp1);
+  const USHORT vk = SHORT2FROMMP(q.mp2);
+  if (!(fs & KC_VIRTUALKEY) || (fs & (KC_KEYUP | KC_CTRL | KC_ALT))) return false;
+  back = vk == VK_BACKTAB || (vk == VK_TAB && (fs & KC_SHIFT));
+  return vk == VK_TAB || vk == VK_BACKTAB;
+}
+
+void CollectTabStops(Context& c, const Window& w, std::vector<HWND>& out) {
+  for (HWND h : w.children) {
+    const Window* k = c.windows.Get(h);
+    if (!k || !(k->style & WS_VISIBLE) || (k->style & WS_DISABLED)) continue;
+    if (k->style & WS_TABSTOP) out.push_back(h);
+    CollectTabStops(c, *k, out);
+  }
+}
+
+// A standard window's client and the tab stops inside it take turns at the focus with Tab and
+// Shift+Tab, so its controls can be reached without a pointer. (Dialogs, which have no client,
+// do this in their own procedure.) The key is used up; the client does not see it.
+bool MoveFocusByTab(Context& c, Window& frame, QMSG& q) {
+  bool back = false;
+  if (!IsTabKey(q, back)) return false;
+  const HWND client = ClientOf(c, frame);
+  const Window* cw = client ? c.windows.Get(client) : nullptr;
+  if (!cw) return false;
+  std::vector<HWND> ring{client};
+  CollectTabStops(c, *cw, ring);
+  if (ring.size() < 2) return false;
+  // Where the focus is now: on the client, in a tab stop (or one of its children), or elsewhere
+  // in the frame, which counts as the client.
+  size_t at = 0;
+  for (HWND h = c.focus; h && h != HWND_DESKTOP;
+       h = c.windows.Get(h) ? c.windows.Get(h)->parent : 0) {
+    const auto it = std::find(ring.begin(), ring.end(), h);
+    if (it != ring.end()) {
+      at = static_cast<size_t>(it - ring.begin());
+      break;
+    }
+  }
+  const size_t n = ring.size();
+  SetFocusTo(c, ring[(at + (back ? n - 1 : 1)) % n]);
+  q.hwnd = frame.self;
+  q.msg = WM_NULL;
+  q.mp1 = q.mp2 = nullptr;
+  return true;
+}
+
 // F10 and a lone Alt become SC_APPMENU for the frame, when it has a menu.
 MRESULT TranslateAccel(Context& c, Window& frame, MPARAM mp1) {
   auto* q = static_cast<QMSG*>(PVOIDFROMMP(mp1));
+  if (q && MoveFocusByTab(c, frame, *q)) return MRFROMLONG(TRUE);
   if (!q || !IsMenuKey(*q) || !ChildWithId(c, frame, FID_MENU)) return MRFROMLONG(FALSE);
   q->hwnd = frame.self;
   q->msg = WM_SYSCOMMAND;

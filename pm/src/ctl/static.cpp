@@ -62,9 +62,14 @@ void Paint(HWND hwnd) {
       PaintGroupBox(hps, hwnd);
       break;
     case SS_ICON:
-    case SS_BITMAP:
-      if (const auto image = LoadStaticImage(style & kKindMask, TextOf(hwnd))) {
+      if (const auto image = LoadStaticImage(SS_ICON, TextOf(hwnd))) {
         Picture(hps, {0, Bounds(hwnd).cy - image->cy}, image->View());
+      }
+      break;
+    case SS_BITMAP:
+      // A bitmap stands on the control's lower-left corner, as its position names it.
+      if (const auto image = LoadStaticImage(SS_BITMAP, TextOf(hwnd))) {
+        Picture(hps, {0, 0}, image->View());
       }
       break;
     case SS_BKGNDRECT:
@@ -86,9 +91,10 @@ void SizeToImage(HWND hwnd) {
   if (!(style & SS_AUTOSIZE) && !(pos.cx == 0 && pos.cy == 0)) return;
   const auto image = LoadStaticImage(kind, TextOf(hwnd));
   if (!image) return;
-  // Keep the upper-left corner where it was.
-  WinSetWindowPos(hwnd, NULLHANDLE, pos.x, pos.y + pos.cy - image->cy, image->cx, image->cy,
-                  SWP_SIZE | SWP_MOVE);
+  // A bitmap's position is its lower-left corner, so only the size changes; an icon keeps its
+  // upper-left corner.
+  const LONG y = kind == SS_BITMAP ? pos.y : pos.y + pos.cy - image->cy;
+  WinSetWindowPos(hwnd, NULLHANDLE, pos.x, y, image->cx, image->cy, SWP_SIZE | SWP_MOVE);
 }
 
 }  // namespace

@@ -75,12 +75,13 @@ struct Layout {
 };
 
 // What the box frame keeps in its window words.
-struct BoxState {
+struct BoxState : FrameRecord {
+  static constexpr Kind kKind = Kind::MessageBox;
+  BoxState() : FrameRecord(kKind) {}
   ULONG style = 0;
-  PFNWP frameProc = nullptr;  // the frame's own procedure, for everything else
 };
 
-BoxState* StateOf(HWND hwnd) { return kit::State<BoxState>(hwnd, kit::kFrameExtIndex); }
+BoxState* StateOf(HWND hwnd) { return RecordAs<BoxState>(hwnd); }
 
 Layout ComputeLayout(std::string_view text, std::string_view caption, ULONG style) {
   const kit::FontInfo font = kit::Metrics(NULLHANDLE);
@@ -226,7 +227,7 @@ MRESULT EXPENTRY MessageBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return nullptr;
     case WM_DESTROY: {
       const PFNWP frameProc = state->frameProc;
-      kit::FreeState<BoxState>(hwnd, kit::kFrameExtIndex);
+      FreeRecord(hwnd);
       return frameProc(hwnd, msg, mp1, mp2);
     }
     default:
@@ -262,7 +263,7 @@ HWND CreateBox(HWND owner, HWND ownerFrame, std::string_view text, std::string_v
       WinCreateWindow(HWND_DESKTOP, WC_FRAME, captionText.c_str(), WS_CLIPSIBLINGS | WS_SAVEBITS, 0,
                       0, 0, 0, owner, HWND_TOP, id, &fcd, nullptr);
   if (!box) return NULLHANDLE;
-  BoxState* state = kit::NewState<BoxState>(box, kit::kFrameExtIndex);
+  BoxState* state = NewRecord<BoxState>(box);
   if (!state) {
     WinDestroyWindow(box);
     return NULLHANDLE;
@@ -317,9 +318,7 @@ ULONG WinMessageBox(HWND, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG i
   if (!hab) return MBID_ERROR;
   const HWND owner =
       WinIsWindow(hab, hwndOwner) && hwndOwner != HWND_DESKTOP ? hwndOwner : NULLHANDLE;
-  HWND ownerFrame = owner;
-  while (ownerFrame && WinQueryWindow(ownerFrame, QW_PARENT) != HWND_DESKTOP)
-    ownerFrame = WinQueryWindow(ownerFrame, QW_PARENT);
+  const HWND ownerFrame = TopLevelOf(owner);
   const HWND prevActive = WinQueryActiveWindow(HWND_DESKTOP);
   const HWND prevFocus = WinQueryFocus(HWND_DESKTOP);
 

@@ -11,7 +11,13 @@ namespace {
 constexpr Argb kDesktopColour = 0xFF2F5F8F;
 constexpr Argb kTitleColour = 0xFF1F3F7F;
 constexpr Argb kBorderColour = 0xFFB0B0B0;
-constexpr int32_t kTitleHeight = 20;
+// The decorations are those of the window manager the end-to-end tests run under (openbox's
+// default theme, measured on Xvfb), so a layout that fits here fits there: a 1 px border around
+// every decorated window, a 19 px title bar inside the top border, and a 4 px grip above the
+// bottom border of a window with a sizing border.
+constexpr int32_t kBorder = 1;
+constexpr int32_t kTitleHeight = 19;
+constexpr int32_t kGripHeight = 4;
 
 bool Before(uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b) < 0; }
 
@@ -22,16 +28,9 @@ bool Contains(const Rect& r, Point p) {
 Insets InsetsFor(const WindowSpec& spec) {
   if (spec.kind != WindowKind::Frame) return {};
   const Decor& d = spec.decor;
-  int32_t b = 0;
-  if (d.sizeBorder) {
-    b = 4;
-  } else if (d.dlgBorder) {
-    b = 3;
-  } else if (d.border) {
-    b = 1;
-  }
   const bool title = d.titleBar || d.sysMenu || d.minButton || d.maxButton;
-  return {b, b, b + (title ? kTitleHeight : 0), b};
+  const int32_t b = (title || d.sizeBorder || d.dlgBorder || d.border) ? kBorder : 0;
+  return {b, b, b + (title ? kTitleHeight : 0), b + (d.sizeBorder ? kGripHeight : 0)};
 }
 
 // Stacking layers, bottom to top: frames, popups, covers.
@@ -373,9 +372,9 @@ Raster HeadlessHost::Screenshot() const {
     s.SetClip({0, 0, screen_.cx, screen_.cy});
     if (!(w->insets == Insets{})) {
       s.FillRect(o, kBorderColour);
-      if (w->insets.top > w->insets.bottom)
+      if (w->insets.top > w->insets.left)
         s.FillRect({o.x + w->insets.left, o.y + o.cy - w->insets.top,
-                    o.cx - w->insets.left - w->insets.right, w->insets.top - w->insets.bottom},
+                    o.cx - w->insets.left - w->insets.right, w->insets.top - w->insets.left},
                    kTitleColour);
     }
     const Image content{w->content.cx(), w->content.cy(), w->content.pixels()};

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include <string>
+
 #include "host/x11/x11_host.h"
 #include "host/x11/x11_props.h"
 
@@ -53,9 +55,18 @@ void X11Host::Activate(WindowId w) {
     TryGrabs(NowMs());
   } else {
     SendToRoot(dpy, conn_.root(), hw->xid, conn_.atoms().netActiveWindow, {1L, CurrentTime, 0L});
-    if (hw->mapped) XSetInputFocus(dpy, hw->xid, RevertToParent, CurrentTime);
+    if (hw->mapped) {
+      XSetInputFocus(dpy, hw->xid, RevertToParent, CurrentTime);
+    } else if (!WindowManagerRuns()) {
+      hw->focusOnMap = true;  // nobody else will give it the focus once it is on the screen
+    }
   }
   conn_.Flush();
+}
+
+bool X11Host::WindowManagerRuns() {
+  const std::string name = "WM_S" + std::to_string(conn_.screen());
+  return XGetSelectionOwner(conn_.dpy(), XInternAtom(conn_.dpy(), name.c_str(), False)) != None;
 }
 
 // Another client (a menu, another locker) may hold a grab for a moment; retry from the wait

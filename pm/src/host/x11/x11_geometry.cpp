@@ -44,6 +44,7 @@ void X11Host::ReadFrameExtents(HostWindow& hw) {
   if (e.size() < 4) return;
   hw.insets = {static_cast<int32_t>(e[0]), static_cast<int32_t>(e[1]), static_cast<int32_t>(e[2]),
                static_cast<int32_t>(e[3])};
+  seenInsets_[hw.decor.titleBar ? 1 : 0] = hw.insets;
 }
 
 void X11Host::ReadState(HostWindow& hw) {

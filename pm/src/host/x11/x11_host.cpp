@@ -191,9 +191,11 @@ Window X11Host::NativeWindow(WindowId w) const {
   return it == windows_.end() ? 0 : it->second.xid;
 }
 
+// A window that another client destroyed is found by nothing but DestroyWindow: every other
+// call on it is a no-op rather than a request on an id that no longer exists.
 HostWindow* X11Host::Find(WindowId w) {
   auto it = windows_.find(w);
-  return it == windows_.end() ? nullptr : &it->second;
+  return it == windows_.end() || it->second.gone ? nullptr : &it->second;
 }
 
 WindowId X11Host::FindByXid(Window xid) const {

@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+#include <optional>
+
 #include "host/host.h"
 #include "host/x11/x11_display.h"
 #include "host/x11/x11_signals.h"
@@ -33,7 +35,9 @@ struct HostWindow {
   bool minimizeRequested = false;
   bool restoreOnUnmap = false;  // a restore asked for while the iconify was still on its way
   bool mapped = false;
-  bool shown = false;  // Show(true) and not withdrawn since: the window manager has it
+  bool focusOnMap = false;  // activated before it was mapped
+  bool gone = false;        // destroyed by another client: nothing more is asked of its window
+  bool shown = false;       // Show(true) and not withdrawn since: the window manager has it
   Cursor cursor = 0;
   std::unique_ptr<WindowSurface> surface;
   // What the sink was last told, so only changes are reported.
@@ -114,6 +118,7 @@ class X11Host final : public Host {
   void TryGrabs(uint32_t now);
   bool GrabPending() const;
   void RaiseCovers();
+  bool WindowManagerRuns();
   void ReadFrameExtents(HostWindow& hw);
   void ReadState(HostWindow& hw);
   void FitContent(HostWindow& hw);
@@ -132,6 +137,10 @@ class X11Host final : public Host {
   std::unique_ptr<GlyphCache> glyphs_;
   std::map<WindowId, HostWindow> windows_;
   WindowId nextId_ = 1;
+  // The window manager's decorations as last seen on a frame with and without a title bar: a new
+  // frame is laid out with them before its own are known, so a message box or a dialog, whose
+  // children stand where its outer size says, is not cut by a title bar that arrives later.
+  std::optional<Insets> seenInsets_[2];
   Size screen_;
   // The last sample: pointer, button mask and the keys held. It is good for the next key-table
   // read before any event is taken: the tick asks for the pointer and then the key table.

@@ -66,6 +66,11 @@ class WindowSurface final : public Surface {
 
   // The connection is gone: no Xlib call from now on.
   void Abandon() { dead_ = true; }
+  // The window was destroyed by somebody else, and its picture with it: draw nothing more.
+  void WindowGone() {
+    dead_ = true;
+    picture_ = 0;
+  }
 
  private:
   unsigned long Pixel(Argb colour) const;

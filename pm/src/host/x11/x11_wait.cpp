@@ -164,6 +164,10 @@ void X11Host::Dispatch(XEvent& ev, HostEvents& sink) {
     }
     case MapNotify:
       hw.mapped = true;
+      if (hw.focusOnMap) {
+        hw.focusOnMap = false;
+        XSetInputFocus(dpy, hw.xid, RevertToParent, CurrentTime);
+      }
       if (hw.kind == WindowKind::Frame) {
         ReadState(hw);
         // Minimised while its map request was still with the window manager, which may have
@@ -192,6 +196,14 @@ void X11Host::Dispatch(XEvent& ev, HostEvents& sink) {
         FitContent(hw);
       } else if (p == a.netWmState || p == a.wmState) {
         ReadState(hw);
+        // A frame without a minimise button (a dialog, a message box) is not minimised, whatever
+        // button the window manager drew: gone from the screen while its owner waits, it would
+        // leave the program unusable. Mapping an iconic window brings it back.
+        if (hw.kind == WindowKind::Frame && hw.state == ShowState::Minimized &&
+            !hw.decor.minButton && !hw.minimizeRequested) {
+          XMapWindow(dpy, hw.xid);
+          break;
+        }
         FitContent(hw);
       } else {
         break;
@@ -199,6 +211,18 @@ void X11Host::Dispatch(XEvent& ev, HostEvents& sink) {
       Report(id, hw, sink);
       break;
     }
+    case DestroyNotify:
+      // Our own destruction erases the window first, so this one went by another client's
+      // hand (a `kill` tool, a misbehaving window manager). A frame that goes so is closed as
+      // if its window-manager close was chosen: the program ends in order instead of running
+      // on without a window.
+      if (ev.xdestroywindow.window != hw.xid) break;
+      hw.gone = true;
+      hw.mapped = false;
+      hw.wantGrab = hw.keyboardGrabbed = hw.pointerGrabbed = false;
+      if (hw.surface) hw.surface->WindowGone();
+      if (hw.kind == WindowKind::Frame) sink.CloseRequested(id);
+      break;
     case ClientMessage:
       if (ev.xclient.message_type == conn_.atoms().wmProtocols &&
           static_cast<Atom>(ev.xclient.data.l[0]) == conn_.atoms().wmDeleteWindow) {

@@ -53,7 +53,9 @@ WindowId X11Host::CreateWindow(const WindowSpec& spec) {
 void X11Host::CreateFrame(HostWindow& hw, const WindowSpec& spec) {
   Display* dpy = conn_.dpy();
   const Atoms& a = conn_.atoms();
-  hw.content = {std::max(1, spec.outer.cx), std::max(1, spec.outer.cy)};
+  if (const auto& seen = seenInsets_[spec.decor.titleBar ? 1 : 0]) hw.insets = *seen;
+  hw.content = {std::max(1, spec.outer.cx - hw.insets.left - hw.insets.right),
+                std::max(1, spec.outer.cy - hw.insets.top - hw.insets.bottom)};
   XSetWindowAttributes attrs = {};
   attrs.event_mask = kFrameEvents;
   attrs.background_pixmap = None;
@@ -109,7 +111,8 @@ void X11Host::CreateFrame(HostWindow& hw, const WindowSpec& spec) {
 // Functions and decorations from the frame flags. Without a sizing border there are no resize
 // handles; the resize function stays on when there is a maximise button, since window managers
 // refuse to maximise a window they may not resize (other user resizes are undone, see
-// KeepUserSize).
+// KeepUserSize). Close comes with the system menu, as in PM: a window without one (a dialog
+// with only a title bar) is left by its own keys and buttons.
 void X11Host::SetMotifHints(const HostWindow& hw) {
   enum : long {
     kHintFunctions = 1,
@@ -127,8 +130,9 @@ void X11Host::SetMotifHints(const HostWindow& hw) {
     kDecorMaximize = 64,
   };
   const Decor& d = hw.decor;
-  long functions = kFuncMove | kFuncClose;
+  long functions = kFuncMove;
   long decorations = 0;
+  if (d.sysMenu) functions |= kFuncClose;
   if (d.sizeBorder) functions |= kFuncResize, decorations |= kDecorResizeH | kDecorBorder;
   if (d.minButton) functions |= kFuncMinimize, decorations |= kDecorMinimize;
   if (d.maxButton) functions |= kFuncMaximize | kFuncResize, decorations |= kDecorMaximize;
@@ -141,9 +145,12 @@ void X11Host::SetMotifHints(const HostWindow& hw) {
 }
 
 void X11Host::DestroyWindow(WindowId w) {
-  HostWindow* hw = Find(w);
-  if (hw == nullptr) return;
-  if (Alive()) {
+  auto it = windows_.find(w);
+  if (it == windows_.end()) return;
+  HostWindow* hw = &it->second;
+  if (hw->gone) {
+    if (hw->cursor != 0 && Alive()) XFreeCursor(conn_.dpy(), hw->cursor);
+  } else if (Alive()) {
     Display* dpy = conn_.dpy();
     if (hw->keyboardGrabbed) XUngrabKeyboard(dpy, CurrentTime);
     if (hw->pointerGrabbed) XUngrabPointer(dpy, CurrentTime);
@@ -228,6 +235,9 @@ void X11Host::Show(WindowId w, bool visible) {
     return;
   }
   if (visible) {
+    // Without a window manager nobody focuses new windows, and the keys would go wherever the
+    // pointer is: a frame takes the focus itself when it reaches the screen.
+    if (hw->kind == WindowKind::Frame && !WindowManagerRuns()) hw->focusOnMap = true;
     XMapRaised(dpy, hw->xid);
   } else if (hw->kind == WindowKind::Frame) {
     XWithdrawWindow(dpy, hw->xid, conn_.screen());

@@ -1,0 +1,239 @@
+// The dialogs and help boxes on a real X server, opened from the menu with the keyboard as a
+// user does: the Activation Corner dialog chooses the corner that blanks, the About dialog shows
+// its picture and texts, each help box opens and closes with Enter.
+#include "e2e_fixture.h"
+
+#include <X11/Xatom.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <initializer_list>
+#include <thread>
+
+namespace e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+Window FindTitled(Display* dpy, Window w, const std::string& title) {
+  char* got = nullptr;
+  if (XFetchName(dpy, w, &got) && got) {
+    const bool match = title == got;
+    XFree(got);
+    if (match) return w;
+  }
+  Window root, parent, *kids = nullptr;
+  unsigned n = 0;
+  if (!XQueryTree(dpy, w, &root, &parent, &kids, &n)) return 0;
+  Window found = 0;
+  for (unsigned i = 0; i < n && !found; ++i) found = FindTitled(dpy, kids[i], title);
+  if (kids) XFree(kids);
+  return found;
+}
+
+struct Outer {
+  int x = 0, y = 0, cx = 0, cy = 0;  // X coordinates, y downwards; decorations included
+  int left = 0, top = 0;             // the decorations' extents
+};
+
+class DialogsOnX : public Desktop {
+ protected:
+  Window Titled(const std::string& title) { return FindTitled(dpy, DefaultRootWindow(dpy), title); }
+  void Keys(std::initializer_list<const char*> names) {
+    for (const char* k : names) {
+      Key(k);
+      std::this_thread::sleep_for(60ms);
+    }
+  }
+  // Waits for a window of that title, mapped and decorated.
+  Window Opened(const std::string& title) {
+    Window w = 0;
+    WaitFor(
+        [&] {
+          w = Titled(title);
+          XWindowAttributes a;
+          return w && XGetWindowAttributes(dpy, w, &a) && a.map_state == IsViewable &&
+                 OuterOf(w).top > 0;
+        },
+        5s);
+    return w;
+  }
+  Outer OuterOf(Window w) {
+    Outer o;
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(dpy, w, &a)) return o;
+    Window child;
+    XTranslateCoordinates(dpy, w, DefaultRootWindow(dpy), 0, 0, &o.x, &o.y, &child);
+    Atom type;
+    int format;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    long e[4] = {0, 0, 0, 0};
+    if (XGetWindowProperty(dpy, w, XInternAtom(dpy, "_NET_FRAME_EXTENTS", False), 0, 4, False,
+                           XA_CARDINAL, &type, &format, &n, &after, &data) == Success &&
+        data && n == 4) {
+      for (int i = 0; i < 4; ++i) e[i] = reinterpret_cast<long*>(data)[i];
+    }
+    if (data) XFree(data);
+    o.left = static_cast<int>(e[0]);
+    o.top = static_cast<int>(e[2]);
+    o.x -= o.left;
+    o.y -= o.top;
+    o.cx = a.width + static_cast<int>(e[0] + e[1]);
+    o.cy = a.height + static_cast<int>(e[2] + e[3]);
+    return o;
+  }
+  void Shot(const char* name) {
+    if (const char* dir = std::getenv("NOCTRA_SHOTS"))
+      server->Run(
+          {"sh", "-c", "xwd -root -silent | convert xwd:- " + std::string(dir) + "/" + name});
+  }
+};
+
+TEST_F(DialogsOnX, CornerChosenWithTheKeyboardBlanksThereAndIsSaved) {
+  StartApp();
+  Move(100, 600);
+  std::this_thread::sleep_for(300ms);
+  Keys({"F10", "Down", "Return"});
+  const Window dlg = Opened("Activation Corner");
+  ASSERT_NE(dlg, 0u) << "no Activation Corner dialog";
+  // (175, 66) units of 3 x 3 pixels from the pointer: 525 right, 198 up; 252 x 216 outside.
+  const Outer o = OuterOf(dlg);
+  EXPECT_EQ(o.cx, 252);
+  EXPECT_EQ(o.cy, 216);
+  EXPECT_NEAR(o.x, 100 + 525, 1);
+  EXPECT_NEAR(o.y + o.cy, 600 - 198, 1);
+  Shot("x11_corner.png");
+  Keys({"Down", "Return"});
+  ASSERT_TRUE(WaitFor([&] { return Titled("Activation Corner") == 0; }, 3s))
+      << "Enter did not close the dialog";
+
+  Move(1023, 0);
+  EXPECT_TRUE(WaitFor([&] { return Cover() != 0; }, 2500ms)) << "the upper right does not blank";
+  Move(500, 400);
+  EXPECT_TRUE(WaitFor([&] { return Cover() == 0; }, 2500ms));
+  Move(0, 767);
+  std::this_thread::sleep_for(2200ms);
+  EXPECT_EQ(Cover(), 0u) << "the lower left still blanks";
+
+  Move(500, 400);
+  CloseThroughWindowManager();
+  EXPECT_EQ(WaitExit(5s), 0);
+  EXPECT_NE(Profile().find("\"Activation Corner\" = <DF 00 00 00>"), std::string::npos)
+      << Profile();
+}
+
+TEST_F(DialogsOnX, AfterABlankingTheOpenDialogStillTakesTheKeys) {
+  StartApp();
+  Move(100, 600);
+  std::this_thread::sleep_for(300ms);
+  Keys({"F10", "Down", "Return"});
+  ASSERT_NE(Opened("Activation Corner"), 0u);
+  Move(2, 765);  // the lower-left corner, still in force
+  ASSERT_TRUE(WaitFor([&] { return Cover() != 0; }, 2500ms)) << "no blanking";
+  Move(500, 400);
+  ASSERT_TRUE(WaitFor([&] { return Cover() == 0; }, 2500ms));
+  std::this_thread::sleep_for(200ms);
+  Key("Escape");
+  EXPECT_TRUE(WaitFor([&] { return Titled("Activation Corner") == 0; }, 3s))
+      << "the dialog did not get the key";
+  // And the main window has the keys back: the menu opens again.
+  std::this_thread::sleep_for(200ms);
+  Keys({"F10", "Down", "Return"});
+  EXPECT_NE(Opened("Activation Corner"), 0u);
+}
+
+// The window manager may draw buttons that the dialog's frame has not asked for; minimising
+// through them must not leave the program waiting on a dialog nobody can see.
+TEST_F(DialogsOnX, TheCornerDialogMinimisedByTheWindowManagerComesBack) {
+  StartApp();
+  Move(100, 600);
+  std::this_thread::sleep_for(300ms);
+  Keys({"F10", "Down", "Return"});
+  const Window dlg = Opened("Activation Corner");
+  ASSERT_NE(dlg, 0u);
+  server->Xdotool({"windowminimize", std::to_string(dlg)});
+  std::this_thread::sleep_for(500ms);
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        XWindowAttributes a;
+        return XGetWindowAttributes(dpy, dlg, &a) && a.map_state == IsViewable;
+      },
+      3s))
+      << "the dialog stayed minimised";
+  std::this_thread::sleep_for(200ms);
+  Key("Escape");
+  EXPECT_TRUE(WaitFor([&] { return Titled("Activation Corner") == 0; }, 3s));
+}
+
+TEST_F(DialogsOnX, AboutShowsItsWholePictureAndTextsAndEscapeClosesIt) {
+  StartApp();
+  Move(500, 700);
+  Keys({"F10", "Right", "Down", "Up", "Return"});
+  const Window dlg = Opened("About Tarvo's Noctra!");
+  ASSERT_NE(dlg, 0u) << "no About dialog";
+  const Outer o = OuterOf(dlg);
+  EXPECT_EQ(o.cx, 750);
+  EXPECT_EQ(o.cy, 540);
+  std::this_thread::sleep_for(300ms);
+  const xenv::Screenshot shot = server->RootScreenshot();
+  ASSERT_GT(shot.width, 0);
+  Shot("x11_about.png");
+  auto px = [&](int x, int y) { return shot.At(x, y) & 0xFFFFFF; };
+  const int bottom = o.y + o.cy;  // the frame's lower edge, exclusive
+  // The picture: 499 x 352 with its lower-left corner 72 pixels above the lower edge; the
+  // background shows above it and right of it, and nowhere inside it.
+  const int picTop = bottom - 72 - 352, picLeft = o.x;
+  int grey = 0;
+  for (int y = picTop; y < picTop + 352; ++y)
+    for (int x = picLeft + o.left; x < picLeft + 499; ++x) grey += px(x, y) == 0xCCCCCC;
+  EXPECT_LT(grey, 499 * 352 / 100);
+  EXPECT_EQ(px(picLeft + 250, picTop - 2), 0xCCCCCCu);
+  EXPECT_EQ(px(picLeft + 502, picTop + 100), 0xCCCCCCu);
+  // Ink in both rows of text under it, each row whole inside the frame.
+  auto inkIn = [&](int top, int height) {
+    int n = 0;
+    for (int y = top; y < top + height; ++y)
+      for (int x = o.x + o.left; x < o.x + o.cx - 1; ++x) n += px(x, y) == 0x000000;
+    return n;
+  };
+  EXPECT_GT(inkIn(bottom - 39 - 24, 24), 100) << "no row of four texts";
+  EXPECT_GT(inkIn(bottom - 9 - 24, 24), 100) << "no notice line";
+  EXPECT_EQ(inkIn(bottom - 9, 8), 0) << "text below the notice line's box";
+  Key("Escape");
+  EXPECT_TRUE(WaitFor([&] { return Titled("About Tarvo's Noctra!") == 0; }, 3s));
+  EXPECT_NE(MainWindow(), 0u);
+}
+
+TEST_F(DialogsOnX, EachHelpBoxOpensAndClosesWithEnter) {
+  StartApp();
+  Move(500, 700);
+  const struct {
+    std::initializer_list<const char*> keys;
+    const char* title;
+  } boxes[] = {
+      {{"F10", "Right", "Down", "Return"}, "Info . . ."},
+      {{"F10", "Right", "Down", "Down", "Return"}, "Configure . . ."},
+      {{"F10", "Right", "Down", "Down", "Down", "Return"}, "Usage . . ."},
+  };
+  for (const auto& b : boxes) {
+    Keys(b.keys);
+    const Window box = Opened(b.title);
+    ASSERT_NE(box, 0u) << b.title;
+    // The text stands whole under the title bar: the box was laid out for the decorations it
+    // got, so its first rows are the margin above the text, pale grey.
+    std::this_thread::sleep_for(300ms);
+    const Outer o = OuterOf(box);
+    const xenv::Screenshot shot = server->RootScreenshot();
+    int ink = 0;
+    for (int y = o.y + o.top; y < o.y + o.top + 4; ++y)
+      for (int x = o.x + o.left; x < o.x + o.cx - o.left; ++x)
+        ink += (shot.At(x, y) & 0xFFFFFF) != 0xCCCCCC;
+    EXPECT_EQ(ink, 0) << b.title << ": something reaches the top edge";
+    Key("Return");
+    EXPECT_TRUE(WaitFor([&] { return Titled(b.title) == 0; }, 3s)) << b.title;
+  }
+}
+
+}  // namespace
+}  // namespace e2e
