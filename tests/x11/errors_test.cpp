@@ -2,9 +2,9 @@
 // make, a wait that cannot wait.
 #include <sys/resource.h>
 
-#include <set>
 #include <string>
 
+#include "host/x11/x11_native.h"
 #include "x11/host_fixture.h"
 
 namespace x11test {
@@ -43,24 +43,41 @@ TEST_F(ErrorsTest, AnExpectedErrorIsNotToldAndAnyOtherOnceForEachKind) {
   SyncHost();
   Pump(50);
 
-  // Another client destroys the window under the host: every request on it fails the same way.
-  XDestroyWindow(probe, Xid(w));
-  XSync(probe, False);
-  host->SetTitle(w, "first");
-  host->SetTitle(w, "second");
+  // Requests on resources that never were: faults, told once for each kind.
+  auto* own = static_cast<Display*>(pm::host::x11::NativeDisplayOf(*host));
+  ASSERT_NE(own, nullptr);
+  const XID never = XAllocID(own);
+  XDestroyWindow(own, never);
+  XDestroyWindow(own, never);
+  XFreePixmap(own, never);
   SyncHost();
   Pump(50);
 
   const std::string told = testing::internal::GetCapturedStderr();
   EXPECT_EQ(Lines(told, "BadMatch"), 0) << told;
-  // Two titles are eight property changes on the destroyed window: one line. (Reading the
-  // frame's state on the unmap that raced with the destruction fails too, once.)
-  EXPECT_EQ(Lines(told, "BadWindow (invalid Window parameter) (request 18.0)"), 1) << told;
-  EXPECT_EQ(Lines(told, "noctra: X error"), Lines(told, "BadWindow")) << told;
-  std::set<std::string> kinds;
-  for (size_t at = 0, end; (end = told.find('\n', at)) != std::string::npos; at = end + 1) {
-    EXPECT_TRUE(kinds.insert(told.substr(at, end - at)).second) << "told twice: " << told;
-  }
+  EXPECT_EQ(Lines(told, "BadWindow (invalid Window parameter) (request 4.0)"), 1) << told;
+  EXPECT_EQ(Lines(told, "BadPixmap (invalid Pixmap parameter) (request 54.0)"), 1) << told;
+  EXPECT_EQ(Lines(told, "noctra: X error"), 2) << told;
+  host->DestroyWindow(w);
+}
+
+// Another client destroys a frame under the host: what the host asked of it meanwhile fails,
+// which follows from the destruction and is no news; the frame is asked to close.
+TEST_F(ErrorsTest, RequestsOnAWindowAnotherClientDestroyedAreNotTold) {
+  ASSERT_NO_FATAL_FAILURE(Start(false));
+  const WindowId w = ShownFrame();
+  host->BeginPaint(w);  // a surface, with its picture
+  host->EndPaint(w);
+  testing::internal::CaptureStderr();
+  XDestroyWindow(probe, Xid(w));
+  XSync(probe, False);
+  host->SetTitle(w, "first");
+  host->SetOuterRect(w, {20, 20, 150, 80});
+  SyncHost();
+  ASSERT_TRUE(PumpUntil([&] { return rec.Count(Event::Close) > 0; }));
+  Pump(50);
+  const std::string told = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(told, "");
   host->DestroyWindow(w);
 }
 

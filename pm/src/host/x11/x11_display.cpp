@@ -2,72 +2,18 @@
 #include "host/x11/x11_display.h"
 
 #include <X11/Xlib-xcb.h>
-#include <X11/Xproto.h>
 // Xlibint.h for _XSend: Xlib's own write of its buffer, without the read that XFlush adds.
 #include <X11/Xlibint.h>
 #undef min
 #undef max
 
-#include <cstdio>
 #include <cstdlib>
 
+#include "host/x11/x11_errors.h"
 #include "host/x11/x11_xinput.h"
 
 namespace pm::host::x11 {
 namespace {
-
-// The (request, error) pairs that are part of normal life; any other error is a fault of ours
-// or of the server and is told, once for each kind.
-struct ExpectedPair {
-  unsigned char request;
-  unsigned char error;
-};
-constexpr ExpectedPair kExpected[] = {
-    // Focus on a window that is not viewable: a frame the window manager has not mapped yet, or
-    // has iconified or moved to another desktop while our request was on its way.
-    {X_SetInputFocus, BadMatch},
-};
-
-// Kinds of error already told: request, minor request and error code.
-struct Told {
-  unsigned char request, minor, error;
-};
-constexpr size_t kMaxTold = 32;
-Told g_told[kMaxTold];
-size_t g_toldCount = 0;
-
-bool FirstOfItsKind(const XErrorEvent& e) {
-  for (size_t i = 0; i < g_toldCount; ++i) {
-    const Told& t = g_told[i];
-    if (t.request == e.request_code && t.minor == e.minor_code && t.error == e.error_code) {
-      return false;
-    }
-  }
-  if (g_toldCount == kMaxTold) return false;  // a flood of kinds: enough has been said
-  g_told[g_toldCount++] = {e.request_code, e.minor_code, e.error_code};
-  return true;
-}
-
-// The requests under a Connection::BeginCheck: their errors are the checker's.
-struct Check {
-  Display* dpy = nullptr;
-  unsigned long first = 0;
-  bool failed = false;
-};
-Check g_check;
-
-int OnXError(Display* dpy, XErrorEvent* e) {
-  if (g_check.dpy == dpy && e->serial >= g_check.first) {
-    g_check.failed = true;
-    return 0;
-  }
-  if (ExpectedError(e->request_code, e->error_code) || !FirstOfItsKind(*e)) return 0;
-  char text[160] = {};
-  XGetErrorText(dpy, e->error_code, text, sizeof text);
-  std::fprintf(stderr, "noctra: X error: %s (request %d.%d)\n", text, e->request_code,
-               e->minor_code);
-  return 0;
-}
 
 // The classic IO error handler prints and exits in old libX11; ours only returns, and the
 // exit handler below records the loss instead of exiting.
@@ -75,22 +21,13 @@ int OnIoError(Display*) { return 0; }
 
 }  // namespace
 
-bool ExpectedError(unsigned char request, unsigned char error) {
-  for (const ExpectedPair& p : kExpected) {
-    if (p.request == request && p.error == error) return true;
-  }
-  return false;
-}
-
 bool Connection::Open(std::string& error) {
   const char* name = std::getenv("DISPLAY");
   if (name == nullptr || *name == '\0') {
     error = "DISPLAY is not set";
     return false;
   }
-  g_toldCount = 0;  // each connection tells its own errors
-  g_check = {};
-  XSetErrorHandler(OnXError);
+  StartErrors();
   XSetIOErrorHandler(OnIoError);
   dpy_ = XOpenDisplay(name);
   if (dpy_ == nullptr) {
@@ -167,6 +104,7 @@ Connection::~Connection() {
 
 void Connection::Flush() {
   if (!Alive()) return;
+  if (dpy_->bufptr != dpy_->buffer) wrote_ = true;
   _XSend(dpy_, nullptr, 0);
   if (Alive() && xcb_flush(xcb_) <= 0) lost_ = true;
 }
@@ -176,14 +114,20 @@ void Connection::CheckBroken() {
 }
 
 void Connection::BeginCheck() {
-  if (Alive()) g_check = {dpy_, NextRequest(dpy_), false};
+  if (Alive()) BeginChecked(dpy_, NextRequest(dpy_));
 }
 
 bool Connection::EndCheck() {
   if (Alive()) XSync(dpy_, False);
-  const bool failed = g_check.failed;
-  g_check = {};
-  return !failed && Alive();
+  return EndChecked() && Alive();
+}
+
+bool Connection::OutputPending() const { return Alive() && dpy_->bufptr != dpy_->buffer; }
+
+bool Connection::TakeWrote() {
+  const bool wrote = wrote_;
+  wrote_ = false;
+  return wrote;
 }
 
 bool Connection::TakeLost() {

@@ -22,9 +22,6 @@ struct Atoms {
   Atom netWmWindowTypeNormal, netWmWindowTypeDialog, motifWmHints;
 };
 
-// Whether an X error is one the host expects in normal life and leaves unsaid.
-bool ExpectedError(unsigned char request, unsigned char error);
-
 class Connection {
  public:
   // Opens DISPLAY; on failure returns false with a one-line reason.
@@ -42,8 +39,13 @@ class Connection {
   bool TakeLost();
   // The connection cannot be waited on any more (its poll failed): treated as lost.
   void MarkLost() { lost_ = true; }
-  // Sends what is buffered without reading anything.
+  // Sends what is buffered. It reads nothing into Xlib's queue; XCB, though, reads what has
+  // come while it waits for the socket to take the requests.
   void Flush();
+  // Whether Flush wrote anything since this was last asked.
+  bool TakeWrote();
+  // Requests wait in Xlib's buffer.
+  bool OutputPending() const;
   // After a request through XCB came back without an answer: a broken connection is lost.
   void CheckBroken();
   const Atoms& atoms() const { return atoms_; }
@@ -63,6 +65,7 @@ class Connection {
   xcb_connection_t* xcb_ = nullptr;
   bool lost_ = false;
   bool lostReported_ = false;
+  bool wrote_ = false;
   Atoms atoms_{};
   Window root_ = 0;
   int screen_ = 0;

@@ -33,6 +33,11 @@ unsigned long NativeWindowOf(Host& host, WindowId w) {
   return x == nullptr ? 0 : x->NativeWindow(w);
 }
 
+void* NativeDisplayOf(Host& host) {
+  auto* x = dynamic_cast<X11Host*>(&host);
+  return x == nullptr ? nullptr : x->NativeDisplay();
+}
+
 bool X11Host::Init(std::string& error) {
   if (!conn_.Open(error)) return false;
   if (!signals_.Install()) {
@@ -96,8 +101,9 @@ bool X11Host::TakeIndicatorEvent(const XEvent& ev) {
 
 void X11Host::CollectQueued() {
   Display* dpy = conn_.dpy();
-  const int n = XEventsQueued(dpy, xcbQueued_ ? QueuedAfterReading : QueuedAlready);
-  xcbQueued_ = false;
+  TakeOverQueued();
+  if (!Alive()) return;
+  const int n = XEventsQueued(dpy, QueuedAlready);
   for (int i = 0; i < n && Alive(); ++i) {
     XEvent ev;
     XNextEvent(dpy, &ev);

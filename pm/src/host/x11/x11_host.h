@@ -91,8 +91,9 @@ class X11Host final : public Host {
   Surface* BeginPaint(WindowId w) override;
   void EndPaint(WindowId w) override;
 
-  // For tests: the X window behind a host window (0 when none).
+  // For tests: the X window behind a host window (0 when none), and the connection.
   Window NativeWindow(WindowId w) const;
+  Display* NativeDisplay() const { return conn_.dpy(); }
 
  private:
   HostWindow* Find(WindowId w);
@@ -148,9 +149,13 @@ class X11Host final : public Host {
   unsigned lastMask_ = 0;
   std::array<uint8_t, 32> lastKeys_{};
   bool sampleFresh_ = false;
-  // Our own round trips go through XCB, which keeps the events that came before the replies
-  // in its queue; Xlib takes them with its next read.
+  // A round trip, ours through XCB or one of Xlib's, leaves the events that came before its
+  // reply in XCB's queue, where neither poll nor Xlib's queue sees them. `xcbQueued_` marks our
+  // own; Xlib's show as a change of the last request it knows to be processed.
   bool xcbQueued_ = false;
+  unsigned long drainedAt_ = 0;
+  // Takes such events over into Xlib's queue (one read) when a round trip may have left some.
+  void TakeOverQueued();
   std::vector<XEvent> deferred_;
   std::array<uint8_t, 256> keyIndex_{};  // keycode -> key table index
   std::bitset<256> latchedKeys_;

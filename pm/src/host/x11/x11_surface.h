@@ -66,6 +66,8 @@ class WindowSurface final : public Surface {
 
   // The connection is gone: no Xlib call from now on.
   void Abandon() { dead_ = true; }
+  // The picture the surface draws through (0 before the first paint).
+  Picture picture() const { return picture_; }
   // The window was destroyed by somebody else, and its picture with it: draw nothing more.
   void WindowGone() {
     dead_ = true;

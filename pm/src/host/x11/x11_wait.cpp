@@ -10,6 +10,7 @@
 
 #include <cerrno>
 
+#include "host/x11/x11_errors.h"
 #include "host/x11/x11_host.h"
 #include "host/x11/x11_keys.h"
 #include "host/x11/x11_xinput.h"
@@ -55,12 +56,13 @@ void X11Host::Wait(std::optional<uint32_t> deadlineMs, HostEvents& sink) {
   CountingSink counting(sink);
   for (;;) {
     TryGrabs(NowMs());
-    if (xcbQueued_ && Alive()) {
-      XEventsQueued(conn_.dpy(), QueuedAfterReading);
-      xcbQueued_ = false;
-    }
+    // Out with what is buffered, then in with whatever that, or a round trip, left in XCB's
+    // queue: the poll below sees only what is still in the socket.
+    conn_.Flush();
+    TakeOverQueued();
     Deliver(counting);
     if (counting.count > 0) return;
+    if (conn_.OutputPending()) continue;  // the events just dispatched asked for something
     const uint32_t now = NowMs();
     int timeout = -1;
     if (deadlineMs) {
@@ -73,7 +75,6 @@ void X11Host::Wait(std::optional<uint32_t> deadlineMs, HostEvents& sink) {
     }
     pollfd fds[2] = {{signals_.readFd(), POLLIN, 0}, {-1, POLLIN, 0}};
     nfds_t n = 1;
-    conn_.Flush();
     if (Alive()) {
       fds[1].fd = ConnectionNumber(conn_.dpy());
       n = 2;
@@ -95,8 +96,19 @@ void X11Host::Wait(std::optional<uint32_t> deadlineMs, HostEvents& sink) {
       conn_.MarkLost();
     } else if (n == 2 && fds[1].revents != 0) {
       XEventsQueued(conn_.dpy(), QueuedAfterReading);  // one read; the end of file loses it
+      if (Alive()) drainedAt_ = XLastKnownRequestProcessed(conn_.dpy());
     }
   }
+}
+
+void X11Host::TakeOverQueued() {
+  if (!Alive()) return;
+  Display* dpy = conn_.dpy();
+  const bool wrote = conn_.TakeWrote();
+  if (!xcbQueued_ && !wrote && XLastKnownRequestProcessed(dpy) == drainedAt_) return;
+  XEventsQueued(dpy, QueuedAfterReading);
+  xcbQueued_ = false;
+  if (Alive()) drainedAt_ = XLastKnownRequestProcessed(dpy);
 }
 
 void X11Host::Deliver(HostEvents& sink) {
@@ -107,6 +119,8 @@ void X11Host::Deliver(HostEvents& sink) {
     XNextEvent(conn_.dpy(), &ev);
     Dispatch(ev, sink);
   }
+  // The errors that came with these events, now that the events have had their effect.
+  TellErrors(conn_.dpy());
   if (conn_.TakeLost()) {
     AbandonAll();
     sink.QuitRequested(QuitReason::DisplayLost);
@@ -220,7 +234,12 @@ void X11Host::Dispatch(XEvent& ev, HostEvents& sink) {
       hw.gone = true;
       hw.mapped = false;
       hw.wantGrab = hw.keyboardGrabbed = hw.pointerGrabbed = false;
-      if (hw.surface) hw.surface->WindowGone();
+      // Requests on its way meanwhile fail; those errors are no news.
+      NoteGone(hw.xid);
+      if (hw.surface) {
+        NoteGone(hw.surface->picture());
+        hw.surface->WindowGone();
+      }
       if (hw.kind == WindowKind::Frame) sink.CloseRequested(id);
       break;
     case ClientMessage:
