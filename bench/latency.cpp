@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -96,8 +97,12 @@ int main(int argc, char** argv) {
   char tmpl[] = "/tmp/noctra-latency-XXXXXX";
   const char* dir = mkdtemp(tmpl);
   char binary[4096];
-  if (!realpath(argv[1], binary)) {
-    std::fprintf(stderr, "no program at %s\n", argv[1]);
+  if (!dir || !realpath(argv[1], binary)) {
+    std::fprintf(stderr, "no program at %s, or no temporary folder\n", argv[1]);
+    if (dir) rmdir(dir);
+    XCloseDisplay(dpy);
+    kill(xvfb, SIGTERM);
+    waitpid(xvfb, nullptr, 0);
     return 2;
   }
   const pid_t app = Spawn({binary}, display, dir);
@@ -139,5 +144,6 @@ int main(int argc, char** argv) {
   XCloseDisplay(dpy);
   kill(xvfb, SIGTERM);
   waitpid(xvfb, nullptr, 0);
+  std::filesystem::remove_all(dir);  // the program's profile: nothing stays behind
   return blank.size() == static_cast<size_t>(rounds) ? 0 : 1;
 }
