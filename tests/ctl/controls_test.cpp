@@ -19,9 +19,7 @@ MRESULT EXPENTRY OwnerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg == WM_COMMAND || msg == WM_CONTROL)
     g_seen.push_back({hwnd, msg, LONGFROMMP(mp1), LONGFROMMP(mp2)});
   if (msg == WM_PAINT) {
-    HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
-    GpiErase(hps);
-    WinEndPaint(hps);
+    test::PaintErased(hwnd);
     return nullptr;
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);

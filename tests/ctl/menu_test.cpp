@@ -36,11 +36,7 @@ MRESULT EXPENTRY ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       break;
     case WM_PAINT: {
       g_seen.push_back({hwnd, msg, 0, 0});
-      HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
-      RECTL r;
-      WinQueryWindowRect(hwnd, &r);
-      WinFillRect(hps, &r, CLR_PALEGRAY);
-      WinEndPaint(hps);
+      test::PaintPaleGrey(hwnd);
       return nullptr;
     }
     default:

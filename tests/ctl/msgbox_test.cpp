@@ -20,9 +20,7 @@ std::vector<test::Seen> g_seen;
 MRESULT EXPENTRY OwnerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   g_seen.push_back({hwnd, msg, LONGFROMMP(mp1), LONGFROMMP(mp2)});
   if (msg == WM_PAINT) {
-    HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
-    GpiErase(hps);
-    WinEndPaint(hps);
+    test::PaintErased(hwnd);
     return nullptr;
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);

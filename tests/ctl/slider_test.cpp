@@ -20,11 +20,7 @@ MRESULT EXPENTRY OwnerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg == WM_CONTROL || msg == WM_CHAR)
     g_seen.push_back({hwnd, msg, LONGFROMMP(mp1), LONGFROMMP(mp2)});
   if (msg == WM_PAINT) {
-    HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
-    RECTL r;
-    WinQueryWindowRect(hwnd, &r);
-    WinFillRect(hps, &r, CLR_PALEGRAY);
-    WinEndPaint(hps);
+    test::PaintPaleGrey(hwnd);
     return nullptr;
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);

@@ -77,9 +77,7 @@ MRESULT EXPENTRY OwnerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return nullptr;
   }
   if (msg == WM_PAINT) {
-    HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
-    GpiErase(hps);
-    WinEndPaint(hps);
+    test::PaintErased(hwnd);
     return nullptr;
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);

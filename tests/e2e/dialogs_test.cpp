@@ -15,22 +15,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-Window FindTitled(Display* dpy, Window w, const std::string& title) {
-  char* got = nullptr;
-  if (XFetchName(dpy, w, &got) && got) {
-    const bool match = title == got;
-    XFree(got);
-    if (match) return w;
-  }
-  Window root, parent, *kids = nullptr;
-  unsigned n = 0;
-  if (!XQueryTree(dpy, w, &root, &parent, &kids, &n)) return 0;
-  Window found = 0;
-  for (unsigned i = 0; i < n && !found; ++i) found = FindTitled(dpy, kids[i], title);
-  if (kids) XFree(kids);
-  return found;
-}
-
 struct Outer {
   int x = 0, y = 0, cx = 0, cy = 0;  // X coordinates, y downwards; decorations included
   int left = 0, top = 0;             // the decorations' extents
@@ -38,7 +22,7 @@ struct Outer {
 
 class DialogsOnX : public Desktop {
  protected:
-  Window Titled(const std::string& title) { return FindTitled(dpy, DefaultRootWindow(dpy), title); }
+  Window Titled(const std::string& title) { return Named(title.c_str()); }
   void Keys(std::initializer_list<const char*> names) {
     for (const char* k : names) {
       Key(k);
@@ -57,6 +41,15 @@ class DialogsOnX : public Desktop {
         },
         5s);
     return w;
+  }
+  // Starts the program and opens the Activation Corner dialog from the menu with the pointer
+  // at (100, 600); the dialog, or 0.
+  Window StartWithCornerDialog() {
+    StartApp();
+    Move(100, 600);
+    std::this_thread::sleep_for(300ms);
+    Keys({"F10", "Down", "Return"});
+    return Opened("Activation Corner");
   }
   Outer OuterOf(Window w) {
     Outer o;
@@ -91,11 +84,7 @@ class DialogsOnX : public Desktop {
 };
 
 TEST_F(DialogsOnX, CornerChosenWithTheKeyboardBlanksThereAndIsSaved) {
-  StartApp();
-  Move(100, 600);
-  std::this_thread::sleep_for(300ms);
-  Keys({"F10", "Down", "Return"});
-  const Window dlg = Opened("Activation Corner");
+  const Window dlg = StartWithCornerDialog();
   ASSERT_NE(dlg, 0u) << "no Activation Corner dialog";
   // (175, 66) units of 3 x 3 pixels from the pointer: 525 right, 198 up; 252 x 216 outside.
   const Outer o = OuterOf(dlg);
@@ -124,11 +113,7 @@ TEST_F(DialogsOnX, CornerChosenWithTheKeyboardBlanksThereAndIsSaved) {
 }
 
 TEST_F(DialogsOnX, AfterABlankingTheOpenDialogStillTakesTheKeys) {
-  StartApp();
-  Move(100, 600);
-  std::this_thread::sleep_for(300ms);
-  Keys({"F10", "Down", "Return"});
-  ASSERT_NE(Opened("Activation Corner"), 0u);
+  ASSERT_NE(StartWithCornerDialog(), 0u);
   Move(2, 765);  // the lower-left corner, still in force
   ASSERT_TRUE(WaitFor([&] { return Cover() != 0; }, 2500ms)) << "no blanking";
   Move(500, 400);
@@ -146,11 +131,7 @@ TEST_F(DialogsOnX, AfterABlankingTheOpenDialogStillTakesTheKeys) {
 // The window manager may draw buttons that the dialog's frame has not asked for; minimising
 // through them must not leave the program waiting on a dialog nobody can see.
 TEST_F(DialogsOnX, TheCornerDialogMinimisedByTheWindowManagerComesBack) {
-  StartApp();
-  Move(100, 600);
-  std::this_thread::sleep_for(300ms);
-  Keys({"F10", "Down", "Return"});
-  const Window dlg = Opened("Activation Corner");
+  const Window dlg = StartWithCornerDialog();
   ASSERT_NE(dlg, 0u);
   server->Xdotool({"windowminimize", std::to_string(dlg)});
   std::this_thread::sleep_for(500ms);

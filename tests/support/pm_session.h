@@ -35,4 +35,20 @@ struct Seen {
   ULONG mp2;
 };
 
+// Paints the whole window pale grey, as a test window's WM_PAINT.
+inline void PaintPaleGrey(HWND hwnd) {
+  HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
+  RECTL r;
+  WinQueryWindowRect(hwnd, &r);
+  WinFillRect(hps, &r, CLR_PALEGRAY);
+  WinEndPaint(hps);
+}
+
+// Paints the whole window in its background colour.
+inline void PaintErased(HWND hwnd) {
+  HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
+  GpiErase(hps);
+  WinEndPaint(hps);
+}
+
 }  // namespace test

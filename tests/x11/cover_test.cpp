@@ -13,14 +13,6 @@ namespace {
 
 class CoverTest : public HostTest {
  protected:
-  WindowId MakeCover() {
-    WindowSpec s;
-    s.kind = WindowKind::Cover;
-    s.outer = {0, 0, 10, 10};  // ignored: a cover always covers the root
-    s.title = "";
-    s.className = "BlankWin";
-    return host->CreateWindow(s);
-  }
   // A white window of another client, as a stand-in for the desktop.
   Window MapOtherWindow(bool overrideRedirect, int x = 0, int y = 0, int w = 1024, int h = 768) {
     XSetWindowAttributes a = {};
@@ -31,30 +23,6 @@ class CoverTest : public HostTest {
     XMapRaised(probe, win);
     XSync(probe, False);
     return win;
-  }
-  Window TopChild() {
-    Window r = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned n = 0;
-    XQueryTree(probe, DefaultRootWindow(probe), &r, &parent, &children, &n);
-    Window top = n > 0 ? children[n - 1] : 0;
-    if (children != nullptr) XFree(children);
-    return top;
-  }
-  bool KeyboardTaken() {
-    int r = XGrabKeyboard(probe, DefaultRootWindow(probe), False, GrabModeAsync, GrabModeAsync,
-                          CurrentTime);
-    if (r == GrabSuccess) XUngrabKeyboard(probe, CurrentTime);
-    XSync(probe, False);
-    return r == AlreadyGrabbed;
-  }
-  bool PointerTaken() {
-    int r = XGrabPointer(probe, DefaultRootWindow(probe), False, 0, GrabModeAsync, GrabModeAsync,
-                         None, None, CurrentTime);
-    if (r == GrabSuccess) XUngrabPointer(probe, CurrentTime);
-    XSync(probe, False);
-    return r == AlreadyGrabbed;
   }
 };
 

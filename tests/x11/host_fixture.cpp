@@ -147,4 +147,37 @@ uint32_t HostTest::PixelAt(int x, int y) {
   return p;
 }
 
+Window HostTest::TopChild() {
+  Window r = 0, parent = 0, *children = nullptr;
+  unsigned n = 0;
+  XQueryTree(probe, DefaultRootWindow(probe), &r, &parent, &children, &n);
+  Window top = n > 0 ? children[n - 1] : 0;
+  if (children != nullptr) XFree(children);
+  return top;
+}
+
+bool HostTest::KeyboardTaken() {
+  int r = XGrabKeyboard(probe, DefaultRootWindow(probe), False, GrabModeAsync, GrabModeAsync,
+                        CurrentTime);
+  if (r == GrabSuccess) XUngrabKeyboard(probe, CurrentTime);
+  XSync(probe, False);
+  return r == AlreadyGrabbed;
+}
+
+bool HostTest::PointerTaken() {
+  int r = XGrabPointer(probe, DefaultRootWindow(probe), False, 0, GrabModeAsync, GrabModeAsync,
+                       None, None, CurrentTime);
+  if (r == GrabSuccess) XUngrabPointer(probe, CurrentTime);
+  XSync(probe, False);
+  return r == AlreadyGrabbed;
+}
+
+WindowId HostTest::MakeCover() {
+  WindowSpec s;
+  s.kind = WindowKind::Cover;
+  s.outer = {0, 0, 10, 10};  // ignored: a cover always covers the root
+  s.className = "BlankWin";
+  return host->CreateWindow(s);
+}
+
 }  // namespace x11test

@@ -68,6 +68,11 @@ class HostTest : public ::testing::Test {
   // The window manager's frame around `w` (the child of the root that holds it).
   Window TopLevelOf(Window w);
   uint32_t PixelAt(int x, int y);  // 0xRRGGBB from the root
+  Window TopChild();               // the top of the root's stacking order
+  // Whether somebody (the host) holds the keyboard or the pointer: the probe cannot grab it.
+  bool KeyboardTaken();
+  bool PointerTaken();
+  WindowId MakeCover();  // a cover window, not yet shown
 
   std::unique_ptr<xenv::Server> server;
   std::unique_ptr<Host> host;

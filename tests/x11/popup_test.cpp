@@ -25,12 +25,6 @@ class PopupTest : public HostTest {
     s.className = "noctra";
     return host->CreateWindow(s);
   }
-  WindowId MakeCover() {
-    WindowSpec s;
-    s.kind = WindowKind::Cover;
-    s.className = "BlankWin";
-    return host->CreateWindow(s);
-  }
   // A window of another client over the whole screen, listening for presses.
   Window MapOtherWindow() {
     XSetWindowAttributes a = {};
@@ -43,28 +37,6 @@ class PopupTest : public HostTest {
     XMapRaised(probe, win);
     XSync(probe, False);
     return win;
-  }
-  bool PointerTaken() {
-    int r = XGrabPointer(probe, DefaultRootWindow(probe), False, 0, GrabModeAsync, GrabModeAsync,
-                         None, None, CurrentTime);
-    if (r == GrabSuccess) XUngrabPointer(probe, CurrentTime);
-    XSync(probe, False);
-    return r == AlreadyGrabbed;
-  }
-  bool KeyboardTaken() {
-    int r = XGrabKeyboard(probe, DefaultRootWindow(probe), False, GrabModeAsync, GrabModeAsync,
-                          CurrentTime);
-    if (r == GrabSuccess) XUngrabKeyboard(probe, CurrentTime);
-    XSync(probe, False);
-    return r == AlreadyGrabbed;
-  }
-  Window TopChild() {
-    Window r = 0, parent = 0, *children = nullptr;
-    unsigned n = 0;
-    XQueryTree(probe, DefaultRootWindow(probe), &r, &parent, &children, &n);
-    Window top = n > 0 ? children[n - 1] : 0;
-    if (children != nullptr) XFree(children);
-    return top;
   }
   void Click(int x, int y) {
     ASSERT_EQ(server->Xdotool({"mousemove", std::to_string(x), std::to_string(y)}).status, 0);

@@ -65,10 +65,8 @@ bool MoveFocusByTab(Context& c, Window& frame, QMSG& q) {
   // Where the focus is now: on the client, in a tab stop (or one of its children), or elsewhere
   // in the frame, which counts as the client.
   size_t at = 0;
-  for (HWND h = c.focus; h && h != HWND_DESKTOP;
-       h = c.windows.Get(h) ? c.windows.Get(h)->parent : 0) {
-    const auto it = std::find(ring.begin(), ring.end(), h);
-    if (it != ring.end()) {
+  for (const Window* w = c.windows.Get(c.focus); w; w = c.windows.Get(w->parent)) {
+    if (const auto it = std::find(ring.begin(), ring.end(), w->self); it != ring.end()) {
       at = static_cast<size_t>(it - ring.begin());
       break;
     }

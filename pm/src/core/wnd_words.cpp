@@ -21,6 +21,22 @@ uint8_t* Bytes(Window& w, LONG index, size_t n) {
   return w.windowWords.data() + index;
 }
 
+// A value of the class's words; 0 outside them.
+template <typename T>
+T Read(Window& w, LONG index) {
+  T v{};
+  if (const uint8_t* p = Bytes(w, index, sizeof v)) std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+template <typename T>
+BOOL Write(Window& w, LONG index, T value) {
+  uint8_t* p = Bytes(w, index, sizeof value);
+  if (!p) return FALSE;
+  std::memcpy(p, &value, sizeof value);
+  return TRUE;
+}
+
 void StyleChanged(Window& w, ULONG before) {
   // Visibility and enabling have calls of their own with their side effects; the rest of the
   // style is plain data, but a control that draws from it must be repainted.
@@ -33,34 +49,24 @@ USHORT WinQueryWindowUShort(HWND hwnd, LONG index) {
   Window* w = Get(hwnd);
   if (!w) return 0;
   if (index == QWS_ID) return static_cast<USHORT>(w->id);
-  USHORT v = 0;
-  if (const uint8_t* p = Bytes(*w, index, sizeof v)) std::memcpy(&v, p, sizeof v);
-  return v;
+  return Read<USHORT>(*w, index);
 }
 
 ULONG WinQueryWindowULong(HWND hwnd, LONG index) {
   Window* w = Get(hwnd);
   if (!w) return 0;
   if (index == QWL_STYLE) return w->style;
-  ULONG v = 0;
-  if (const uint8_t* p = Bytes(*w, index, sizeof v)) std::memcpy(&v, p, sizeof v);
-  return v;
+  return Read<ULONG>(*w, index);
 }
 
 PVOID WinQueryWindowPtr(HWND hwnd, LONG index) {
   Window* w = Get(hwnd);
-  if (!w) return nullptr;
-  PVOID v = nullptr;
-  if (const uint8_t* p = Bytes(*w, index, sizeof v)) std::memcpy(&v, p, sizeof v);
-  return v;
+  return w ? Read<PVOID>(*w, index) : nullptr;
 }
 
 BOOL WinSetWindowPtr(HWND hwnd, LONG index, PVOID value) {
   Window* w = Get(hwnd);
-  uint8_t* p = w ? Bytes(*w, index, sizeof value) : nullptr;
-  if (!p) return FALSE;
-  std::memcpy(p, &value, sizeof value);
-  return TRUE;
+  return w ? Write(*w, index, value) : FALSE;
 }
 
 BOOL WinSetWindowUShort(HWND hwnd, LONG index, USHORT value) {
@@ -70,10 +76,7 @@ BOOL WinSetWindowUShort(HWND hwnd, LONG index, USHORT value) {
     w->id = value;
     return TRUE;
   }
-  uint8_t* p = Bytes(*w, index, sizeof value);
-  if (!p) return FALSE;
-  std::memcpy(p, &value, sizeof value);
-  return TRUE;
+  return Write(*w, index, value);
 }
 
 BOOL WinSetWindowULong(HWND hwnd, LONG index, ULONG value) {
@@ -85,10 +88,7 @@ BOOL WinSetWindowULong(HWND hwnd, LONG index, ULONG value) {
     StyleChanged(*w, before);
     return TRUE;
   }
-  uint8_t* p = Bytes(*w, index, sizeof value);
-  if (!p) return FALSE;
-  std::memcpy(p, &value, sizeof value);
-  return TRUE;
+  return Write(*w, index, value);
 }
 
 BOOL WinSetWindowBits(HWND hwnd, LONG index, ULONG flData, ULONG flMask) {

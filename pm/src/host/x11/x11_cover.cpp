@@ -5,8 +5,6 @@
 
 #include <algorithm>
 
-#include <string>
-
 #include "host/x11/x11_host.h"
 #include "host/x11/x11_props.h"
 
@@ -64,9 +62,9 @@ void X11Host::Activate(WindowId w) {
   conn_.Flush();
 }
 
+// One round trip, on a show or an activation: a window manager may come or go at any time.
 bool X11Host::WindowManagerRuns() {
-  const std::string name = "WM_S" + std::to_string(conn_.screen());
-  return XGetSelectionOwner(conn_.dpy(), XInternAtom(conn_.dpy(), name.c_str(), False)) != None;
+  return XGetSelectionOwner(conn_.dpy(), conn_.atoms().wmSelection) != None;
 }
 
 // Another client (a menu, another locker) may hold a grab for a moment; retry from the wait

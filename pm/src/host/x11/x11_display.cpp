@@ -8,6 +8,7 @@
 #undef max
 
 #include <cstdlib>
+#include <string>
 
 #include "host/x11/x11_errors.h"
 #include "host/x11/x11_xinput.h"
@@ -39,7 +40,8 @@ bool Connection::Open(std::string& error) {
   screen_ = DefaultScreen(dpy_);
   root_ = RootWindow(dpy_, screen_);
 
-  static const char* const kNames[] = {
+  const std::string wmSelection = "WM_S" + std::to_string(screen_);
+  const char* const kNames[] = {
       "WM_PROTOCOLS",
       "WM_DELETE_WINDOW",
       "WM_STATE",
@@ -62,6 +64,7 @@ bool Connection::Open(std::string& error) {
       "_NET_WM_WINDOW_TYPE_NORMAL",
       "_NET_WM_WINDOW_TYPE_DIALOG",
       "_MOTIF_WM_HINTS",
+      wmSelection.c_str(),
   };
   constexpr int kCount = sizeof kNames / sizeof kNames[0];
   static_assert(kCount * sizeof(Atom) == sizeof(Atoms));
@@ -90,6 +93,7 @@ bool Connection::Open(std::string& error) {
       &atoms_.netWmWindowTypeNormal,
       &atoms_.netWmWindowTypeDialog,
       &atoms_.motifWmHints,
+      &atoms_.wmSelection,
   };
   for (int i = 0; i < kCount; ++i) *fields[i] = list[i];
 

@@ -20,6 +20,7 @@ struct Atoms {
   Atom netWmStateMaxVert, netWmStateMaxHorz, netWmStateSkipTaskbar, netFrameExtents;
   Atom netRequestFrameExtents, netActiveWindow, netWmBypassCompositor, netWmWindowType;
   Atom netWmWindowTypeNormal, netWmWindowTypeDialog, motifWmHints;
+  Atom wmSelection;  // WM_S<screen>, owned by the window manager while one runs
 };
 
 class Connection {
