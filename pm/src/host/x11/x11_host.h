@@ -17,6 +17,7 @@
 
 #include "host/host.h"
 #include "host/x11/x11_display.h"
+#include "host/x11/x11_idle_pages.h"
 #include "host/x11/x11_signals.h"
 #include "host/x11/x11_surface.h"
 
@@ -135,6 +136,7 @@ class X11Host final : public Host {
 
   Connection conn_;
   SignalPipe signals_;
+  IdlePages idlePages_;
   std::unique_ptr<GlyphCache> glyphs_;
   std::map<WindowId, HostWindow> windows_;
   WindowId nextId_ = 1;

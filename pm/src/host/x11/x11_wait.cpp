@@ -61,13 +61,19 @@ void X11Host::Wait(std::optional<uint32_t> deadlineMs, HostEvents& sink) {
     conn_.Flush();
     TakeOverQueued();
     Deliver(counting);
-    if (counting.count > 0) return;
+    if (counting.count > 0) {
+      idlePages_.Active();
+      return;
+    }
     if (conn_.OutputPending()) continue;  // the events just dispatched asked for something
     const uint32_t now = NowMs();
     int timeout = -1;
     if (deadlineMs) {
       auto left = static_cast<int32_t>(*deadlineMs - now);
-      if (left <= 0) return;
+      if (left <= 0) {
+        idlePages_.Quiet();
+        return;
+      }
       timeout = left;
     }
     if (Alive() && GrabPending()) {

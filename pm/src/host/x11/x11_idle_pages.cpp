@@ -1,0 +1,57 @@
+#include "host/x11/x11_idle_pages.h"
+
+#include <link.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+
+// Older C libraries do not name it; the kernel has had it since 5.4 and answers EINVAL before.
+#ifndef MADV_PAGEOUT
+#define MADV_PAGEOUT 21
+#endif
+
+namespace pm::host::x11 {
+
+void IdlePages::Quiet() {
+  if (quietWaits_ < kQuietWaits && ++quietWaits_ == kQuietWaits) release_();
+}
+
+namespace {
+
+struct Release {
+  uintptr_t page;
+  bool ok = true;
+  bool seenProgram = false;
+};
+
+// The first object the dynamic linker reports is the program itself. Only segments without
+// write permission are given back: the writable one holds relocated data, which the file does
+// not. Paging out keeps the contents (unlike discarding), so even a page a debugger patched
+// stays as it is.
+int OnObject(dl_phdr_info* info, size_t, void* data) {
+  auto& r = *static_cast<Release*>(data);
+  if (r.seenProgram) return 1;
+  r.seenProgram = true;
+  for (int i = 0; i < info->dlpi_phnum; ++i) {
+    const ElfW(Phdr)& ph = info->dlpi_phdr[i];
+    if (ph.p_type != PT_LOAD || (ph.p_flags & PF_W) || ph.p_memsz == 0) continue;
+    const uintptr_t start = (info->dlpi_addr + ph.p_vaddr) & ~(r.page - 1);
+    const uintptr_t end = (info->dlpi_addr + ph.p_vaddr + ph.p_memsz + r.page - 1) & ~(r.page - 1);
+    void* at = reinterpret_cast<void*>(start);
+    // Without read-ahead a page faulted back in brings only itself, not its neighbours.
+    madvise(at, end - start, MADV_RANDOM);
+    if (madvise(at, end - start, MADV_PAGEOUT) != 0) r.ok = false;
+  }
+  return 1;
+}
+
+}  // namespace
+
+bool ReleaseProgramPages() {
+  Release r{static_cast<uintptr_t>(sysconf(_SC_PAGESIZE))};
+  dl_iterate_phdr(OnObject, &r);
+  return r.seenProgram && r.ok;
+}
+
+}  // namespace pm::host::x11

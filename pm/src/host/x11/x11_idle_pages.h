@@ -1,0 +1,33 @@
+// Giving back the program's own code and constant pages once it has gone quiet.
+//
+// Start-up touches nearly all of the program file: window creation, layout, resources, fonts and
+// the first paints, and the kernel maps file pages in blocks around each fault. None of that is
+// needed while the program only ticks, yet it stays resident for good. After a few waits in a
+// row in which nothing happened, the read-only parts of the program file are paged out once;
+// the tick takes back the few pages it uses, and anything else comes back when it is next run.
+// Nothing is lost: only pages that the file itself holds are given back.
+#pragma once
+
+namespace pm::host::x11 {
+
+// Pages out the program file's read-only segments; false when the kernel cannot do it.
+bool ReleaseProgramPages();
+
+class IdlePages {
+ public:
+  // `release` gives the pages back; tests count its calls.
+  explicit IdlePages(bool (*release)() = ReleaseProgramPages) : release_(release) {}
+  // Something was delivered: the program is busy, and may touch cold pages again.
+  void Active() { quietWaits_ = 0; }
+  // A wait ended at its deadline with nothing delivered; after enough of them in a row the
+  // pages are given back, once until the next Active.
+  void Quiet();
+
+  static constexpr int kQuietWaits = 5;
+
+ private:
+  bool (*release_)();
+  int quietWaits_ = 0;
+};
+
+}  // namespace pm::host::x11
