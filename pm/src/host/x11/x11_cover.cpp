@@ -104,6 +104,13 @@ bool X11Host::GrabPending() const {
                      [](const auto& p) { return p.second.wantGrab; });
 }
 
+bool X11Host::CoverShown() const {
+  for (const auto& [id, hw] : windows_) {
+    if (hw.kind == WindowKind::Cover && (hw.shown || hw.mapped)) return true;
+  }
+  return false;
+}
+
 void X11Host::RaiseCovers() {
   for (auto& [id, hw] : windows_) {
     if (hw.kind == WindowKind::Cover && hw.mapped) XRaiseWindow(conn_.dpy(), hw.xid);

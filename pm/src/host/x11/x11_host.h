@@ -120,6 +120,7 @@ class X11Host final : public Host {
   void TryGrabs(uint32_t now);
   bool GrabPending() const;
   void RaiseCovers();
+  bool CoverShown() const;
   bool WindowManagerRuns();
   void ReadFrameExtents(HostWindow& hw);
   void ReadState(HostWindow& hw);

@@ -1,5 +1,6 @@
 #include "host/x11/x11_idle_pages.h"
 
+#include <fcntl.h>
 #include <link.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -51,6 +52,13 @@ int OnObject(dl_phdr_info* info, size_t, void* data) {
 bool ReleaseProgramPages() {
   Release r{static_cast<uintptr_t>(sysconf(_SC_PAGESIZE))};
   dl_iterate_phdr(OnObject, &r);
+  // Pages out of the mapping but still cached would be mapped again, a block at a time, by the
+  // next fault near them; so the file's cached pages that nobody maps go too.
+  const int fd = open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    close(fd);
+  }
   return r.seenProgram && r.ok;
 }
 

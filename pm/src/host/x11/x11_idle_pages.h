@@ -5,7 +5,8 @@
 // needed while the program only ticks, yet it stays resident for good. After a few waits in a
 // row in which nothing happened, the read-only parts of the program file are paged out once;
 // the tick takes back the few pages it uses, and anything else comes back when it is next run.
-// Nothing is lost: only pages that the file itself holds are given back.
+// Nothing is lost: only pages that the file itself holds are given back. Not while the screen
+// is blanked, though: what ends the blanking must not wait for the disk.
 #pragma once
 
 namespace pm::host::x11 {

@@ -71,7 +71,8 @@ void X11Host::Wait(std::optional<uint32_t> deadlineMs, HostEvents& sink) {
     if (deadlineMs) {
       auto left = static_cast<int32_t>(*deadlineMs - now);
       if (left <= 0) {
-        idlePages_.Quiet();
+        // While the screen is blanked the pages that end it stay: a key must end it at once.
+        CoverShown() ? idlePages_.Active() : idlePages_.Quiet();
         return;
       }
       timeout = left;
