@@ -43,6 +43,9 @@ test: build
 	@cmake -S . -B $(BUILD_TEST) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNOCTRA_SANITIZE=ON >/dev/null
 	@cmake --build $(BUILD_TEST) -j $(JOBS)
 	@cd $(BUILD_TEST) && ctest --output-on-failure -j $(JOBS) --timeout 300
+	@echo "End-to-end tests once more, against the Release program:"
+	@NOCTRA_E2E_BIN=$(CURDIR)/$(BUILD_RUN)/src/noctra $(BUILD_TEST)/tests/e2e/e2e_tests \
+	  --gtest_brief=1 --gtest_filter='BlankingOnX.*:MainWindowOnX.*:DialogsOnX.About*:NoDisplay.*'
 
 bench: setup
 	@cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DNOCTRA_TESTS=OFF -DNOCTRA_BENCH=ON >/dev/null

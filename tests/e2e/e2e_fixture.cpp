@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -48,6 +49,11 @@ void Desktop::TearDown() {
   std::filesystem::remove_all(dir);
 }
 
+const char* NoctraBin() {
+  const char* bin = std::getenv("NOCTRA_E2E_BIN");
+  return bin && *bin ? bin : NOCTRA_BIN;
+}
+
 void Desktop::StartApp() {
   app = fork();
   if (app == 0) {
@@ -58,7 +64,7 @@ void Desktop::StartApp() {
       dup2(log, 1);
       dup2(log, 2);
     }
-    execl(NOCTRA_BIN, "noctra", static_cast<char*>(nullptr));
+    execl(NoctraBin(), "noctra", static_cast<char*>(nullptr));
     _exit(127);
   }
   ASSERT_GT(app, 0);

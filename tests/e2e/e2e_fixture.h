@@ -19,6 +19,10 @@
 
 namespace e2e {
 
+// The program under test: the build's own, or the one NOCTRA_E2E_BIN names (`make test` runs
+// some of these tests once more against the Release program that `make run` starts).
+const char* NoctraBin();
+
 class Desktop : public ::testing::Test {
  protected:
   void SetUp() override;

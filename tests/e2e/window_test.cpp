@@ -190,8 +190,8 @@ TEST(NoDisplay, OneLineAndExitStatusOne) {
     char tmpl[] = "/tmp/noctra-nodisplay-XXXXXX";
     const std::string dir = mkdtemp(tmpl);
     const std::string cmd = std::string("cd ") + dir + " && " +
-                            (display ? std::string("DISPLAY=") + display : "env -u DISPLAY") +
-                            " " NOCTRA_BIN " 2>err.txt; echo $? > rc.txt";
+                            (display ? std::string("DISPLAY=") + display : "env -u DISPLAY") + " " +
+                            NoctraBin() + " 2>err.txt; echo $? > rc.txt";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     std::ifstream rc(dir + "/rc.txt"), err(dir + "/err.txt");
     int status = -1;

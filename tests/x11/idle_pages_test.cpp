@@ -1,5 +1,6 @@
 // The program's cold pages are given back once a quiet spell has lasted, and only once per spell;
 // giving them back leaves the program running and its file's resident pages fewer.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/magic.h>
 #include <sys/vfs.h>
@@ -72,6 +73,12 @@ TEST(IdlePages, ReleaseLeavesFewerResidentPagesAndTheProgramRunning) {
   if (fs.f_type == TMPFS_MAGIC || fs.f_type == RAMFS_MAGIC) {
     GTEST_SKIP() << "the program file lives in memory: there is nothing to page out";
   }
+  // A test program just linked may still have pages on their way to the disk, which cannot be
+  // given back until they are written.
+  const int exe = open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(exe, 0);
+  fsync(exe);
+  close(exe);
   const long before = ProgramFileRss();
   ASSERT_GT(before, 0);
   if (!ReleaseProgramPages()) GTEST_SKIP() << "this kernel cannot page out";
