@@ -1,16 +1,24 @@
-// The program's cold pages are given back once a quiet spell has lasted, and only once per spell;
-// giving them back leaves the program running and its file's resident pages fewer.
+// The program's cold pages are given back once a quiet spell has lasted, once per spell, and
+// read back when a blanking begins; giving them back leaves the program running and its file's
+// resident pages fewer.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/magic.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include <sys/mman.h>
+
 #include <cctype>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <climits>
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 #include "host/x11/x11_idle_pages.h"
 
@@ -18,32 +26,45 @@ namespace pm::host::x11 {
 namespace {
 
 int releases = 0;
+int prefetches = 0;
 bool CountRelease() {
   ++releases;
   return true;
 }
+void CountPrefetch() { ++prefetches; }
 
-TEST(IdlePages, GivesBackOncePerQuietSpell) {
+TEST(IdlePages, GivesBackOncePerQuietSpellAndReadsBackWhenTheScreenIsBlanked) {
   struct Case {
-    std::string_view waits;  // q: a quiet wait, a: something delivered
+    std::string_view waits;  // q: a quiet wait, a: something delivered, c: the screen blanked
     int released;
+    int prefetched;
   };
   static_assert(IdlePages::kQuietWaits == 5);
   const Case cases[] = {
-      {"", 0},
-      {"qqqq", 0},
-      {"qqqqq", 1},
-      {"qqqqqqqqqqqqqqqqqqqq", 1},  // a long spell: still once
-      {"qqqqaqqqq", 0},             // activity starts the count again
-      {"qqqqqaqqqqq", 2},           // a new spell after activity
-      {"qqqqqaaaaaqqqq", 1},
-      {"aaaaaaaaaa", 0},
+      {"", 0, 0},
+      {"qqqq", 0, 0},
+      {"qqqqq", 1, 0},
+      {"qqqqqqqqqqqqqqqqqqqq", 1, 0},  // a long spell: still once
+      {"qqqqaqqqq", 0, 0},             // activity starts the count again
+      {"qqqqqaqqqqq", 2, 0},           // a new spell after activity
+      {"qqqqqaaaaaqqqq", 1, 0},
+      {"aaaaaaaaaa", 0, 0},
+      {"qqqqqc", 1, 1},           // blanked after a release: read back
+      {"qqqqqcccccccccc", 1, 1},  // once
+      {"cccccccccc", 0, 0},       // nothing given back, nothing to read back
+      {"qqqqcqqqq", 0, 0},        // a blanking starts the count again
+      {"qqqqqcqqqqqc", 2, 2},
   };
   for (const Case& c : cases) {
-    releases = 0;
-    IdlePages pages(CountRelease);
-    for (char w : c.waits) w == 'q' ? pages.Quiet() : pages.Active();
+    releases = prefetches = 0;
+    IdlePages pages({CountRelease, CountPrefetch});
+    for (char w : c.waits) {
+      if (w == 'q') pages.Quiet();
+      if (w == 'a') pages.Active();
+      if (w == 'c') pages.Covered();
+    }
     EXPECT_EQ(releases, c.released) << c.waits;
+    EXPECT_EQ(prefetches, c.prefetched) << c.waits;
   }
 }
 
@@ -67,7 +88,30 @@ long ProgramFileRss() {
   return kb;
 }
 
-TEST(IdlePages, ReleaseLeavesFewerResidentPagesAndTheProgramRunning) {
+// Pages of this program's own file (read-only mappings): all of them, or those the page cache
+// holds.
+long ProgramFilePages(bool cachedOnly) {
+  char exe[PATH_MAX] = {};
+  if (readlink("/proc/self/exe", exe, sizeof exe - 1) <= 0) return -1;
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  const long page = sysconf(_SC_PAGESIZE);
+  long cached = 0;
+  while (std::getline(maps, line)) {
+    if (!line.ends_with(exe) || line.find(" r") == std::string::npos) continue;
+    uintptr_t from = 0, to = 0;
+    char perms[5] = {};
+    if (std::sscanf(line.c_str(), "%lx-%lx %4s", &from, &to, perms) != 3 || perms[1] == 'w') {
+      continue;
+    }
+    std::vector<unsigned char> in((to - from) / page);
+    if (mincore(reinterpret_cast<void*>(from), to - from, in.data()) != 0) return -1;
+    for (unsigned char c : in) cached += cachedOnly ? (c & 1) : 1;
+  }
+  return cached;
+}
+
+TEST(IdlePages, GivingBackLeavesFewerResidentPagesAndReadingBackCachesThemAgain) {
   struct statfs fs {};
   ASSERT_EQ(statfs("/proc/self/exe", &fs), 0);
   if (fs.f_type == TMPFS_MAGIC || fs.f_type == RAMFS_MAGIC) {
@@ -86,10 +130,21 @@ TEST(IdlePages, ReleaseLeavesFewerResidentPagesAndTheProgramRunning) {
   EXPECT_LT(after, before);
   // Code and constants of the file are still what they were.
   releases = 0;
-  IdlePages pages(CountRelease);
+  IdlePages pages({CountRelease, CountPrefetch});
   for (int i = 0; i < IdlePages::kQuietWaits; ++i) pages.Quiet();
   EXPECT_EQ(releases, 1);
   EXPECT_EQ(std::string_view("still here"), "still here");
+  // Reading back brings the file's pages into the cache again, ready for the next fault.
+  const long all = ProgramFilePages(false);
+  if (ProgramFilePages(true) >= all * 9 / 10) {
+    GTEST_SKIP() << "this file system keeps the file cached: nothing to read back";
+  }
+  PrefetchProgramPages();
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (ProgramFilePages(true) < all * 9 / 10 && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_GE(ProgramFilePages(true), all * 9 / 10);
 }
 
 }  // namespace

@@ -15,13 +15,20 @@
 namespace pm::host::x11 {
 
 void IdlePages::Quiet() {
-  if (quietWaits_ < kQuietWaits && ++quietWaits_ == kQuietWaits) release_();
+  if (quietWaits_ < kQuietWaits && ++quietWaits_ == kQuietWaits) released_ = ops_.release();
+}
+
+void IdlePages::Covered() {
+  quietWaits_ = 0;
+  if (released_) ops_.prefetch();
+  released_ = false;
 }
 
 namespace {
 
-struct Release {
+struct Walk {
   uintptr_t page;
+  bool release;  // page out, or read back
   bool ok = true;
   bool seenProgram = false;
 };
@@ -31,7 +38,7 @@ struct Release {
 // not. Paging out keeps the contents (unlike discarding), so even a page a debugger patched
 // stays as it is.
 int OnObject(dl_phdr_info* info, size_t, void* data) {
-  auto& r = *static_cast<Release*>(data);
+  auto& r = *static_cast<Walk*>(data);
   if (r.seenProgram) return 1;
   r.seenProgram = true;
   for (int i = 0; i < info->dlpi_phnum; ++i) {
@@ -40,6 +47,10 @@ int OnObject(dl_phdr_info* info, size_t, void* data) {
     const uintptr_t start = (info->dlpi_addr + ph.p_vaddr) & ~(r.page - 1);
     const uintptr_t end = (info->dlpi_addr + ph.p_vaddr + ph.p_memsz + r.page - 1) & ~(r.page - 1);
     void* at = reinterpret_cast<void*>(start);
+    if (!r.release) {
+      madvise(at, end - start, MADV_WILLNEED);
+      continue;
+    }
     // Without read-ahead a page faulted back in brings only itself, not its neighbours.
     madvise(at, end - start, MADV_RANDOM);
     if (madvise(at, end - start, MADV_PAGEOUT) != 0) r.ok = false;
@@ -50,7 +61,7 @@ int OnObject(dl_phdr_info* info, size_t, void* data) {
 }  // namespace
 
 bool ReleaseProgramPages() {
-  Release r{static_cast<uintptr_t>(sysconf(_SC_PAGESIZE))};
+  Walk r{static_cast<uintptr_t>(sysconf(_SC_PAGESIZE)), true};
   dl_iterate_phdr(OnObject, &r);
   // Pages out of the mapping but still cached would be mapped again, a block at a time, by the
   // next fault near them; so the file's cached pages that nobody maps go too.
@@ -60,6 +71,11 @@ bool ReleaseProgramPages() {
     close(fd);
   }
   return r.seenProgram && r.ok;
+}
+
+void PrefetchProgramPages() {
+  Walk r{static_cast<uintptr_t>(sysconf(_SC_PAGESIZE)), false};
+  dl_iterate_phdr(OnObject, &r);
 }
 
 }  // namespace pm::host::x11

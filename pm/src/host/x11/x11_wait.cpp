@@ -53,6 +53,7 @@ void X11Host::Poll(HostEvents& sink) {
 
 void X11Host::Wait(std::optional<uint32_t> deadlineMs, HostEvents& sink) {
   sampleFresh_ = false;
+  if (CoverShown()) idlePages_.Covered();
   CountingSink counting(sink);
   for (;;) {
     TryGrabs(NowMs());
@@ -72,7 +73,7 @@ void X11Host::Wait(std::optional<uint32_t> deadlineMs, HostEvents& sink) {
       auto left = static_cast<int32_t>(*deadlineMs - now);
       if (left <= 0) {
         // While the screen is blanked the pages that end it stay: a key must end it at once.
-        CoverShown() ? idlePages_.Active() : idlePages_.Quiet();
+        if (!CoverShown()) idlePages_.Quiet();
         return;
       }
       timeout = left;
