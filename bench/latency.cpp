@@ -1,7 +1,9 @@
 // Blank and unblank latency of the real program on a private Xvfb, as distributions:
 //   blank:   pointer moved into the activation corner -> the blank window is mapped
 //   unblank: a key pressed                            -> the blank window is gone
-// Usage: latency_bench NOCTRA_BINARY [ROUNDS]
+// and the unblank latency once more after quiet spells, in which the idle program gives back
+// its code pages (QUIET rounds, each after 7 s without input).
+// Usage: latency_bench NOCTRA_BINARY [ROUNDS [QUIET]]
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -69,10 +71,11 @@ void Report(const char* name, std::vector<double> ms) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s NOCTRA_BINARY [ROUNDS]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s NOCTRA_BINARY [ROUNDS [QUIET]]\n", argv[0]);
     return 2;
   }
   const int rounds = argc > 2 ? std::atoi(argv[2]) : 20;
+  const int quietRounds = argc > 3 ? std::atoi(argv[3]) : 3;
   char socket[64], name[16];
   int n = 90;
   for (;; ++n) {
@@ -112,10 +115,11 @@ int main(int argc, char** argv) {
   std::this_thread::sleep_for(1500ms);
 
   const KeyCode space = XKeysymToKeycode(dpy, XK_space);
-  std::vector<double> blank, unblank;
-  for (int r = 0; r < rounds; ++r) {
+  std::vector<double> blank, unblank, quietUnblank;
+  for (int r = 0; r < rounds + quietRounds; ++r) {
+    const bool quiet = r >= rounds;
     // Spread the moves over the tick's phase: blanking waits for the next one-second tick.
-    std::this_thread::sleep_for(std::chrono::milliseconds((r * 379) % 1000));
+    std::this_thread::sleep_for(std::chrono::milliseconds((r * 379) % 1000 + (quiet ? 7000 : 0)));
     XTestFakeMotionEvent(dpy, -1, 2, 765, 0);
     XFlush(dpy);
     auto t0 = Clock::now();
@@ -123,7 +127,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "round %d: no blank window\n", r);
       break;
     }
-    blank.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    if (!quiet)
+      blank.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
     std::this_thread::sleep_for(100ms);
     XTestFakeKeyEvent(dpy, space, True, 0);
     XTestFakeKeyEvent(dpy, space, False, 0);
@@ -134,16 +139,21 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "round %d: the blank window stayed\n", r);
       break;
     }
-    unblank.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    (quiet ? quietUnblank : unblank)
+        .push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
     std::this_thread::sleep_for(1100ms);  // a tick sees the pointer out of the corner
   }
   Report("blank", blank);
   Report("unblank", unblank);
+  if (quietRounds > 0) Report("unblank after 7 s quiet", quietUnblank);
   kill(app, SIGTERM);
   waitpid(app, nullptr, 0);
   XCloseDisplay(dpy);
   kill(xvfb, SIGTERM);
   waitpid(xvfb, nullptr, 0);
   std::filesystem::remove_all(dir);  // the program's profile: nothing stays behind
-  return blank.size() == static_cast<size_t>(rounds) ? 0 : 1;
+  return blank.size() == static_cast<size_t>(rounds) &&
+                 quietUnblank.size() == static_cast<size_t>(quietRounds)
+             ? 0
+             : 1;
 }
