@@ -12,6 +12,8 @@
 
 #include <string>
 
+#include "host/x11/x11_render.h"
+
 namespace pm::host::x11 {
 
 struct Atoms {
@@ -43,9 +45,10 @@ class Connection {
   // Sends what is buffered. It reads nothing into Xlib's queue; XCB, though, reads what has
   // come while it waits for the socket to take the requests.
   void Flush();
-  // Whether Flush wrote anything since this was last asked.
+  // Whether Flush wrote anything since this was last asked (or requests went out through XCB
+  // before it, which writes as well).
   bool TakeWrote();
-  // Requests wait in Xlib's buffer.
+  // Requests wait in Xlib's buffer, or went through XCB since the last Flush.
   bool OutputPending() const;
   // After a request through XCB came back without an answer: a broken connection is lost.
   void CheckBroken();
@@ -53,6 +56,8 @@ class Connection {
   Window root() const { return root_; }
   int screen() const { return screen_; }
   int xiOpcode() const { return xiOpcode_; }
+  // The rendering extension's formats and requests on this connection.
+  Render& render() { return render_; }
 
   // Errors of the requests made between BeginCheck and EndCheck are caught rather than told;
   // EndCheck waits until the server has carried them out and says whether all succeeded.
@@ -71,6 +76,7 @@ class Connection {
   Window root_ = 0;
   int screen_ = 0;
   int xiOpcode_ = -1;
+  Render render_;
 };
 
 }  // namespace pm::host::x11
