@@ -97,7 +97,7 @@ bool Connection::Open(std::string& error) {
   };
   for (int i = 0; i < kCount; ++i) *fields[i] = list[i];
 
-  render_.Start(xcb_, XVisualIDFromVisual(DefaultVisual(dpy_, screen_)));
+  render_.Start(dpy_, xcb_, XVisualIDFromVisual(DefaultVisual(dpy_, screen_)));
   xiOpcode_ = SelectRawPresses(dpy_, xcb_, root_);
   return true;
 }
@@ -109,8 +109,7 @@ Connection::~Connection() {
 
 void Connection::Flush() {
   if (!Alive()) return;
-  const bool rendered = render_.TakeSent();
-  if (dpy_->bufptr != dpy_->buffer || rendered) wrote_ = true;
+  if (dpy_->bufptr != dpy_->buffer) wrote_ = true;
   _XSend(dpy_, nullptr, 0);
   if (Alive() && xcb_flush(xcb_) <= 0) lost_ = true;
 }
@@ -128,9 +127,7 @@ bool Connection::EndCheck() {
   return EndChecked() && Alive();
 }
 
-bool Connection::OutputPending() const {
-  return Alive() && (dpy_->bufptr != dpy_->buffer || render_.sent());
-}
+bool Connection::OutputPending() const { return Alive() && dpy_->bufptr != dpy_->buffer; }
 
 bool Connection::TakeWrote() {
   const bool wrote = wrote_;

@@ -45,10 +45,9 @@ class Connection {
   // Sends what is buffered. It reads nothing into Xlib's queue; XCB, though, reads what has
   // come while it waits for the socket to take the requests.
   void Flush();
-  // Whether Flush wrote anything since this was last asked (or requests went out through XCB
-  // before it, which writes as well).
+  // Whether Flush wrote anything since this was last asked.
   bool TakeWrote();
-  // Requests wait in Xlib's buffer, or went through XCB since the last Flush.
+  // Requests wait in Xlib's buffer.
   bool OutputPending() const;
   // After a request through XCB came back without an answer: a broken connection is lost.
   void CheckBroken();

@@ -1,9 +1,15 @@
 // The rendering extension's requests on the wire. Layouts are the extension's protocol: a 4-byte
-// header that XCB fills in, then the fields; lists (attribute values, rectangles) follow as they
-// lie in memory, which is their wire form in the client's byte order.
+// header (major opcode, minor opcode, length), then the fields; lists (attribute values,
+// rectangles) follow as they lie in memory, which is their wire form in the client's byte order.
 #include "host/x11/x11_render.h"
 
+// Xlibint.h: how an extension library puts its requests in Xlib's buffer.
+#include <X11/Xlibint.h>
+#undef min
+#undef max
+
 #include <cstdlib>
+#include <cstring>
 
 #include "host/x11/x11_wire.h"
 
@@ -92,11 +98,11 @@ PictFormats FindFormats(std::span<const unsigned char> reply, VisualID visual) {
   return found;
 }
 
-void Render::Start(xcb_connection_t* xcb, VisualID visual) {
-  xcb_ = xcb;
+void Render::Start(Display* dpy, xcb_connection_t* xcb, VisualID visual) {
+  dpy_ = dpy;
+  opcode_ = 0;
   formats_ = {};
   const xcb_query_extension_reply_t* ext = xcb_get_extension_data(xcb, &g_render);
-  sent_ = true;  // round trips through XCB from here on
   if (ext == nullptr || !ext->present) return;
 
   // Both questions go out together: one round trip.
@@ -118,37 +124,43 @@ void Render::Start(xcb_connection_t* xcb, VisualID visual) {
   if (recent && reply != nullptr) {
     const auto* f = static_cast<const unsigned char*>(reply);
     formats_ = FindFormats({f, 32 + size_t{At<uint32_t>(f, 4)} * 4}, visual);
+    opcode_ = ext->major_opcode;
   }
   std::free(reply);
 }
 
-bool Render::TakeSent() {
-  const bool sent = sent_;
-  sent_ = false;
-  return sent;
-}
-
-XID Render::NewId() {
-  const uint32_t id = xcb_generate_id(xcb_);
-  return id == ~uint32_t{0} ? 0 : id;  // a broken connection: nothing more goes out
-}
-
-void Render::Send(uint8_t minor, std::span<unsigned char> head, std::span<const std::byte> tail) {
-  wire::Send(xcb_, &g_render, minor, head, tail);
-  sent_ = true;
+XID Render::Send(uint8_t minor, std::span<const unsigned char> head,
+                 std::span<const std::byte> tail, size_t newIdAt) {
+  if (opcode_ == 0) return 0;
+  const size_t size = head.size() + tail.size();
+  XID id = 0;
+  LockDisplay(dpy_);
+  // Room in the buffer (Xlib writes it out first when there is none), the major opcode and the
+  // length filled in; on a display whose connection broke, the buffer is dropped later.
+  auto* req = static_cast<unsigned char*>(_XGetRequest(dpy_, static_cast<CARD8>(opcode_), size));
+  if (req != nullptr) {
+    req[1] = minor;
+    std::memcpy(req + 4, head.data() + 4, head.size() - 4);
+    if (!tail.empty()) std::memcpy(req + head.size(), tail.data(), tail.size());
+    // Under the display's lock, whose next taking fetches the id after it.
+    if (newIdAt != 0) {
+      id = XAllocID(dpy_);
+      Put<uint32_t>(req, newIdAt, static_cast<uint32_t>(id));
+    }
+  }
+  UnlockDisplay(dpy_);
+  // What SyncHandle does after each request.
+  if (dpy_->synchandler != nullptr) dpy_->synchandler(dpy_);
+  return id;
 }
 
 Picture Render::CreatePicture(Drawable drawable, PictFormat format, uint32_t mask,
                               std::span<const uint32_t> values) {
-  const Picture id = NewId();
-  if (id == 0) return 0;
-  unsigned char b[20] = {};
-  Put<uint32_t>(b, 4, static_cast<uint32_t>(id));
+  unsigned char b[20] = {};  // the new id at 4
   Put<uint32_t>(b, 8, static_cast<uint32_t>(drawable));
   Put<uint32_t>(b, 12, static_cast<uint32_t>(format));
   Put<uint32_t>(b, 16, mask);
-  Send(X_RenderCreatePicture, b, Bytes(values));
-  return id;
+  return Send(X_RenderCreatePicture, b, Bytes(values), 4);
 }
 
 void Render::ChangePicture(Picture picture, uint32_t mask, std::span<const uint32_t> values) {
@@ -201,25 +213,17 @@ void Render::FillRectangles(uint8_t op, Picture target, RenderColour colour,
 }
 
 Picture Render::CreateSolidFill(RenderColour colour) {
-  const Picture id = NewId();
-  if (id == 0) return 0;
-  unsigned char b[16] = {};
-  Put<uint32_t>(b, 4, static_cast<uint32_t>(id));
+  unsigned char b[16] = {};  // the new id at 4
   PutColour(b, 8, colour);
-  Send(X_RenderCreateSolidFill, b);
-  return id;
+  return Send(X_RenderCreateSolidFill, b, {}, 4);
 }
 
 Cursor Render::CreateCursor(Picture source, uint16_t x, uint16_t y) {
-  const Cursor id = NewId();
-  if (id == 0) return None;
-  unsigned char b[16] = {};
-  Put<uint32_t>(b, 4, static_cast<uint32_t>(id));
+  unsigned char b[16] = {};  // the new id at 4
   Put<uint32_t>(b, 8, static_cast<uint32_t>(source));
   Put<uint16_t>(b, 12, x);
   Put<uint16_t>(b, 14, y);
-  Send(X_RenderCreateCursor, b);
-  return id;
+  return Send(X_RenderCreateCursor, b, {}, 4);
 }
 
 }  // namespace pm::host::x11

@@ -1,10 +1,12 @@
 // The rendering extension, without its client library: the picture formats the host draws
-// with, asked for once at start, and the few requests it makes, sent through XCB on the
-// connection Xlib shares. A library of its own would cost every process more resident pages
-// than this file.
+// with, asked for once at start through XCB, and the few requests it makes. A library of its
+// own would cost every process more resident pages than this file.
 //
-// The requests have no replies and go out in the order they are made, after whatever Xlib has
-// buffered (XCB has Xlib hand over its buffer first); their errors reach Xlib's handler.
+// The requests have no replies. They go into Xlib's buffer, between Xlib's own, as an
+// extension library's would: sent through XCB, each would make Xlib hand over the socket and
+// write its buffer first, and an Xlib request after one that found the connection broken would
+// write through a null request (Xlib wants the socket back, fails, and the IO error handler
+// returns). Their errors reach Xlib's handler with Xlib's serials.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -36,7 +38,7 @@ class Render {
  public:
   // Asks for the extension and its formats. Without the extension, or with one older than
   // 0.10 (solid fills), every format is 0 and the host draws without it.
-  void Start(xcb_connection_t* xcb, VisualID visual);
+  void Start(Display* dpy, xcb_connection_t* xcb, VisualID visual);
   const PictFormats& formats() const { return formats_; }
 
   // `values` are those of the attributes in `mask`, lowest bit first.
@@ -55,19 +57,16 @@ class Render {
   // A cursor of an ARGB picture, its hot spot in picture coordinates (y down).
   Cursor CreateCursor(Picture source, uint16_t x, uint16_t y);
 
-  // Whether a request went out through XCB since this was last asked. XCB reads what has come
-  // while it writes: the events it left in its queue must then be taken over.
-  bool TakeSent();
-  bool sent() const { return sent_; }
-
  private:
-  // A new resource id; 0 once the connection is broken.
-  XID NewId();
-  void Send(uint8_t minor, std::span<unsigned char> head, std::span<const std::byte> tail = {});
+  // Puts one request in Xlib's buffer: `head` starts with the 4 header bytes that Xlib fills
+  // in, `tail` (a list) follows it. With `newIdAt`, a new resource id goes there and is
+  // returned. Nothing without the extension.
+  XID Send(uint8_t minor, std::span<const unsigned char> head, std::span<const std::byte> tail = {},
+           size_t newIdAt = 0);
 
-  xcb_connection_t* xcb_ = nullptr;
+  Display* dpy_ = nullptr;
+  int opcode_ = 0;
   PictFormats formats_;
-  bool sent_ = false;
 };
 
 }  // namespace pm::host::x11
