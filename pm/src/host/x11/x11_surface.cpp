@@ -110,8 +110,8 @@ WindowSurface::WindowSurface(Display* dpy, Render& render, Window window, Visual
 
 WindowSurface::~WindowSurface() {
   // Also on a lost connection: Xlib drops the requests of a display that had an I/O error,
-  // and freeing here releases the client-side memory of the GC. The picture has none.
-  if (picture_ != 0 && !dead_) render_.FreePicture(picture_);
+  // and freeing here releases the client-side memory of the GC.
+  if (picture_ != 0) render_.FreePicture(picture_);
   XFreeGC(dpy_, gc_);
 }
 
