@@ -178,11 +178,11 @@ int Differ(Display* probe, Window w, const std::function<uint32_t(int, int)>& wa
 
 TEST_F(RenderPixels, ImagesBlendAsOnTheHeadlessRaster) {
   ASSERT_NO_FATAL_FAILURE(Start(false));
-  WindowSpec spec;
-  spec.outer = {0, 768 - kCy, kCx, kCy};
-  spec.title = "images";
-  spec.className = "images";
-  const WindowId w = host->CreateWindow(spec);
+  WindowSpec ws;
+  ws.outer = {0, 768 - kCy, kCx, kCy};
+  ws.title = "images";
+  ws.className = "images";
+  const WindowId w = host->CreateWindow(ws);
   host->Show(w, true);
   ASSERT_TRUE(PumpUntil([&] { return rec.Count(Event::Exposed) > 0; }));
   const auto px = Gradient();
@@ -211,11 +211,11 @@ TEST_F(RenderPixels, ImagesBlendAsOnTheHeadlessRaster) {
 // colour's over the background's by the colour's alpha, and only inside the clip.
 TEST_F(RenderPixels, TranslucentFillsBlendInsideTheClip) {
   ASSERT_NO_FATAL_FAILURE(Start(false));
-  WindowSpec spec;
-  spec.outer = {0, 768 - kCy, kCx, kCy};
-  spec.title = "fills";
-  spec.className = "fills";
-  const WindowId w = host->CreateWindow(spec);
+  WindowSpec ws;
+  ws.outer = {0, 768 - kCy, kCx, kCy};
+  ws.title = "fills";
+  ws.className = "fills";
+  const WindowId w = host->CreateWindow(ws);
   host->Show(w, true);
   ASSERT_TRUE(PumpUntil([&] { return rec.Count(Event::Exposed) > 0; }));
   constexpr Argb kBack = 0xFFFFFFFF, kRed = 0x80FF0000, kBlue = 0x400000FF, kGreen = 0xC000A000;
