@@ -1,5 +1,5 @@
 // Text looks the same on both hosts: the same glyph tables drawn through the X11 surface
-// (XRender on the server) and through the headless raster give the same pixels.
+// (the rendering extension on the server) and through the headless raster give the same pixels.
 #include "host_fixture.h"
 
 #include <X11/Xutil.h>

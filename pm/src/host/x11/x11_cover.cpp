@@ -1,8 +1,6 @@
 // The cover (blank) window: one override-redirect window over the whole root, black from its
 // background, kept on top, with its own cursor and the keyboard and pointer grabs. Painting
 // entry points for every window sit here too.
-#include <X11/extensions/Xrender.h>
-
 #include <algorithm>
 
 #include "host/x11/x11_host.h"
@@ -124,12 +122,13 @@ void X11Host::SetCursor(WindowId w, const Image& image, Point hotSpot) {
   Cursor cursor = None;
   Pixmap pm = 0;
   Picture pic = 0;
-  if (UploadArgb(dpy, conn_.root(), image, pm, pic)) {
+  Render& render = conn_.render();
+  if (UploadArgb(dpy, render, conn_.root(), image, pm, pic)) {
     // The hot spot is in PM terms: measured from the image's lower-left corner.
     auto hx = static_cast<unsigned>(std::clamp(hotSpot.x, 0, image.cx - 1));
     auto hy = static_cast<unsigned>(std::clamp(image.cy - 1 - hotSpot.y, 0, image.cy - 1));
-    cursor = XRenderCreateCursor(dpy, pic, hx, hy);
-    XRenderFreePicture(dpy, pic);
+    cursor = render.CreateCursor(pic, static_cast<uint16_t>(hx), static_cast<uint16_t>(hy));
+    render.FreePicture(pic);
     XFreePixmap(dpy, pm);
   }
   if (cursor != None) {
@@ -149,7 +148,7 @@ Surface* X11Host::BeginPaint(WindowId w) {
   if (!Alive()) return &nullSurface_;
   if (!hw->surface) {
     hw->surface = std::make_unique<WindowSurface>(
-        conn_.dpy(), hw->xid, DefaultVisual(conn_.dpy(), conn_.screen()), *glyphs_);
+        conn_.dpy(), conn_.render(), hw->xid, DefaultVisual(conn_.dpy(), conn_.screen()), *glyphs_);
   }
   hw->surface->Begin(hw->content.cy);
   return hw->surface.get();

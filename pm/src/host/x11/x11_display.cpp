@@ -97,6 +97,7 @@ bool Connection::Open(std::string& error) {
   };
   for (int i = 0; i < kCount; ++i) *fields[i] = list[i];
 
+  render_.Start(dpy_, xcb_, XVisualIDFromVisual(DefaultVisual(dpy_, screen_)));
   xiOpcode_ = SelectRawPresses(dpy_, xcb_, root_);
   return true;
 }

@@ -12,6 +12,8 @@
 
 #include <string>
 
+#include "host/x11/x11_render.h"
+
 namespace pm::host::x11 {
 
 struct Atoms {
@@ -53,6 +55,8 @@ class Connection {
   Window root() const { return root_; }
   int screen() const { return screen_; }
   int xiOpcode() const { return xiOpcode_; }
+  // The rendering extension's formats and requests on this connection.
+  Render& render() { return render_; }
 
   // Errors of the requests made between BeginCheck and EndCheck are caught rather than told;
   // EndCheck waits until the server has carried them out and says whether all succeeded.
@@ -71,6 +75,7 @@ class Connection {
   Window root_ = 0;
   int screen_ = 0;
   int xiOpcode_ = -1;
+  Render render_;
 };
 
 }  // namespace pm::host::x11

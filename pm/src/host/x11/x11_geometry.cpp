@@ -1,6 +1,7 @@
 // Geometry of host windows: the requested outer rectangle in, the window manager's frame
 // extents and state read back, and Configured out when any of them changed.
 #include <X11/Xatom.h>
+#include <X11/Xutil.h>
 
 #include <algorithm>
 #include <vector>

@@ -45,7 +45,7 @@ bool X11Host::Init(std::string& error) {
     return false;
   }
   Display* dpy = conn_.dpy();
-  glyphs_ = std::make_unique<GlyphCache>(dpy, conn_.root());
+  glyphs_ = std::make_unique<GlyphCache>(dpy, conn_.render(), conn_.root());
   screen_ = {DisplayWidth(dpy, conn_.screen()), DisplayHeight(dpy, conn_.screen())};
   Bool supported = False;
   XkbSetDetectableAutoRepeat(dpy, True, &supported);

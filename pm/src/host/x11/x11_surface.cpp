@@ -35,19 +35,25 @@ bool Sane(int32_t cx, int32_t cy, size_t have) {
          static_cast<size_t>(cx) * static_cast<size_t>(cy) <= have;
 }
 
-XRenderColor RenderColour(Argb c) {
-  // XRender wants premultiplied 16-bit channels.
+RenderColour Premultiplied(Argb c) {
   unsigned a = c >> 24;
-  auto ch = [a](unsigned v) { return static_cast<unsigned short>(v * a * 257 / 255); };
-  return XRenderColor{ch((c >> 16) & 0xFF), ch((c >> 8) & 0xFF), ch(c & 0xFF),
-                      static_cast<unsigned short>(a * 257)};
+  auto ch = [a](unsigned v) { return static_cast<uint16_t>(v * a * 257 / 255); };
+  return RenderColour{ch((c >> 16) & 0xFF), ch((c >> 8) & 0xFF), ch(c & 0xFF),
+                      static_cast<uint16_t>(a * 257)};
+}
+
+XPoint At(int32_t x, int32_t y) { return {static_cast<short>(x), static_cast<short>(y)}; }
+
+XRectangle XRect(int32_t x, int32_t y, int32_t cx, int32_t cy) {
+  return {static_cast<short>(x), static_cast<short>(y), static_cast<unsigned short>(cx),
+          static_cast<unsigned short>(cy)};
 }
 
 }  // namespace
 
 GlyphCache::~GlyphCache() {
   for (auto& [key, e] : entries_) {
-    XRenderFreePicture(dpy_, e.picture);
+    render_.FreePicture(e.picture);
     XFreePixmap(dpy_, e.pixmap);
   }
 }
@@ -57,8 +63,8 @@ Picture GlyphCache::Get(const Mask& mask) {
   Key key{mask.alpha.data(), (static_cast<uint64_t>(mask.cx) << 32) | uint32_t(mask.cy)};
   if (auto it = entries_.find(key); it != entries_.end()) return it->second.picture;
 
-  XRenderPictFormat* a8 = XRenderFindStandardFormat(dpy_, PictStandardA8);
-  if (a8 == nullptr) return 0;
+  const PictFormat a8 = render_.formats().a8;
+  if (a8 == 0) return 0;
   int stride = (mask.cx + 3) & ~3;
   std::vector<char> rows(static_cast<size_t>(stride) * mask.cy);
   for (int y = 0; y < mask.cy; ++y) {
@@ -67,15 +73,16 @@ Picture GlyphCache::Get(const Mask& mask) {
   }
   Pixmap pm = XCreatePixmap(dpy_, root_, mask.cx, mask.cy, 8);
   PutPixels(dpy_, pm, 8, 8, rows.data(), mask.cx, mask.cy, stride);
-  Picture pic = XRenderCreatePicture(dpy_, pm, a8, 0, nullptr);
+  Picture pic = render_.CreatePicture(pm, a8);
   entries_.emplace(key, Entry{pm, pic});
   return pic;
 }
 
-bool UploadArgb(Display* dpy, Window root, const Image& image, Pixmap& pixmap, Picture& picture) {
+bool UploadArgb(Display* dpy, Render& render, Window root, const Image& image, Pixmap& pixmap,
+                Picture& picture) {
   if (!Sane(image.cx, image.cy, image.pixels.size())) return false;
-  XRenderPictFormat* argb = XRenderFindStandardFormat(dpy, PictStandardARGB32);
-  if (argb == nullptr) return false;
+  const PictFormat argb = render.formats().argb32;
+  if (argb == 0) return false;
   size_t n = static_cast<size_t>(image.cx) * image.cy;
   std::vector<uint32_t> pre(n);
   for (size_t i = 0; i < n; ++i) {
@@ -87,24 +94,24 @@ bool UploadArgb(Display* dpy, Window root, const Image& image, Pixmap& pixmap, P
   pixmap = XCreatePixmap(dpy, root, image.cx, image.cy, 32);
   PutPixels(dpy, pixmap, 32, 32, reinterpret_cast<char*>(pre.data()), image.cx, image.cy,
             image.cx * 4);
-  picture = XRenderCreatePicture(dpy, pixmap, argb, 0, nullptr);
+  picture = render.CreatePicture(pixmap, argb);
   return true;
 }
 
-WindowSurface::WindowSurface(Display* dpy, Window window, Visual* visual, GlyphCache& glyphs)
-    : dpy_(dpy), window_(window), visual_(visual), glyphs_(glyphs) {
+WindowSurface::WindowSurface(Display* dpy, Render& render, Window window, Visual* visual,
+                             GlyphCache& glyphs)
+    : dpy_(dpy), render_(render), window_(window), visual_(visual), glyphs_(glyphs) {
   gc_ = XCreateGC(dpy_, window_, 0, nullptr);
-  if (XRenderPictFormat* f = XRenderFindVisualFormat(dpy_, visual_); f != nullptr) {
-    XRenderPictureAttributes pa = {};
-    pa.subwindow_mode = ClipByChildren;
-    picture_ = XRenderCreatePicture(dpy_, window_, f, CPSubwindowMode, &pa);
+  if (const PictFormat f = render_.formats().visual; f != 0) {
+    const uint32_t subwindowMode[] = {ClipByChildren};
+    picture_ = render_.CreatePicture(window_, f, CPSubwindowMode, subwindowMode);
   }
 }
 
 WindowSurface::~WindowSurface() {
   // Also on a lost connection: Xlib drops the requests of a display that had an I/O error,
   // and freeing here releases the client-side memory of the GC.
-  if (picture_ != 0) XRenderFreePicture(dpy_, picture_);
+  if (picture_ != 0) render_.FreePicture(picture_);
   XFreeGC(dpy_, gc_);
 }
 
@@ -113,23 +120,17 @@ void WindowSurface::Begin(int32_t height) {
   if (dead_) return;
   XSetClipMask(dpy_, gc_, None);
   if (picture_ != 0) {
-    XRenderPictureAttributes pa = {};
-    pa.clip_mask = None;
-    XRenderChangePicture(dpy_, picture_, CPClipMask, &pa);
+    const uint32_t noClipMask[] = {None};
+    render_.ChangePicture(picture_, CPClipMask, noClipMask);
   }
 }
 
 void WindowSurface::SetClip(const Rect& clip) {
   if (dead_) return;
   XRectangle r = {};
-  if (!clip.Empty()) {
-    r.x = static_cast<short>(clip.x);
-    r.y = static_cast<short>(flip_.Y(clip.y, clip.cy));
-    r.width = static_cast<unsigned short>(clip.cx);
-    r.height = static_cast<unsigned short>(clip.cy);
-  }
+  if (!clip.Empty()) r = XRect(clip.x, flip_.Y(clip.y, clip.cy), clip.cx, clip.cy);
   XSetClipRectangles(dpy_, gc_, 0, 0, &r, 1, Unsorted);
-  if (picture_ != 0) XRenderSetPictureClipRectangles(dpy_, picture_, 0, 0, &r, 1);
+  if (picture_ != 0) render_.SetPictureClipRectangles(picture_, 0, 0, {&r, 1});
 }
 
 unsigned long WindowSurface::Pixel(Argb colour) const {
@@ -146,11 +147,6 @@ unsigned long WindowSurface::Pixel(Argb colour) const {
          place(colour & 0xFF, visual_->blue_mask);
 }
 
-void WindowSurface::Solid(Argb colour, Picture& out) {
-  XRenderColor c = RenderColour(colour);
-  out = XRenderCreateSolidFill(dpy_, &c);
-}
-
 void WindowSurface::FillRect(const Rect& r, Argb colour) {
   if (dead_ || r.Empty()) return;
   int y = flip_.Y(r.y, r.cy);
@@ -160,30 +156,31 @@ void WindowSurface::FillRect(const Rect& r, Argb colour) {
                    static_cast<unsigned>(r.cy));
     return;
   }
-  XRenderColor c = RenderColour(colour);
-  XRenderFillRectangle(dpy_, PictOpOver, picture_, &c, r.x, y, static_cast<unsigned>(r.cx),
-                       static_cast<unsigned>(r.cy));
+  const XRectangle rect = XRect(r.x, y, r.cx, r.cy);
+  render_.FillRectangles(PictOpOver, picture_, Premultiplied(colour), {&rect, 1});
 }
 
 void WindowSurface::DrawMask(Point at, const Mask& mask, Argb colour) {
   if (dead_ || picture_ == 0) return;
   Picture glyph = glyphs_.Get(mask);
   if (glyph == 0) return;
-  Picture src = 0;
-  Solid(colour, src);
-  XRenderComposite(dpy_, PictOpOver, src, glyph, picture_, 0, 0, 0, 0, at.x, flip_.Y(at.y, mask.cy),
-                   static_cast<unsigned>(mask.cx), static_cast<unsigned>(mask.cy));
-  XRenderFreePicture(dpy_, src);
+  const Picture src = render_.CreateSolidFill(Premultiplied(colour));
+  if (src == 0) return;
+  render_.Composite(PictOpOver, src, glyph, picture_, {0, 0}, {0, 0},
+                    At(at.x, flip_.Y(at.y, mask.cy)), static_cast<uint16_t>(mask.cx),
+                    static_cast<uint16_t>(mask.cy));
+  render_.FreePicture(src);
 }
 
 void WindowSurface::DrawImage(Point at, const Image& image) {
   if (dead_ || picture_ == 0) return;
   Pixmap pm = 0;
   Picture pic = 0;
-  if (!UploadArgb(dpy_, window_, image, pm, pic)) return;
-  XRenderComposite(dpy_, PictOpOver, pic, None, picture_, 0, 0, 0, 0, at.x, flip_.Y(at.y, image.cy),
-                   static_cast<unsigned>(image.cx), static_cast<unsigned>(image.cy));
-  XRenderFreePicture(dpy_, pic);
+  if (!UploadArgb(dpy_, render_, window_, image, pm, pic)) return;
+  render_.Composite(PictOpOver, pic, None, picture_, {0, 0}, {0, 0},
+                    At(at.x, flip_.Y(at.y, image.cy)), static_cast<uint16_t>(image.cx),
+                    static_cast<uint16_t>(image.cy));
+  render_.FreePicture(pic);
   XFreePixmap(dpy_, pm);
 }
 

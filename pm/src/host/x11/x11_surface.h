@@ -1,23 +1,24 @@
 // Drawing on a window on the server. PM content coordinates (y up) become X coordinates
-// (y down) in `Flip` alone; fills and lines go through a GC, masks and images through XRender.
+// (y down) in `Flip` alone; fills and lines go through a GC, masks and images through the
+// rendering extension.
 // Glyph masks are uploaded once and kept by their data pointer (they live in static tables).
 #pragma once
 
 #include <X11/Xlib.h>
-#include <X11/extensions/Xrender.h>
 
 #include <cstdint>
 #include <map>
 #include <utility>
 
 #include "host/host.h"
+#include "host/x11/x11_render.h"
 
 namespace pm::host::x11 {
 
 // Server-side copies of glyph masks, shared by all windows of a connection.
 class GlyphCache {
  public:
-  explicit GlyphCache(Display* dpy, Window root) : dpy_(dpy), root_(root) {}
+  GlyphCache(Display* dpy, Render& render, Window root) : dpy_(dpy), render_(render), root_(root) {}
   ~GlyphCache();
   GlyphCache(const GlyphCache&) = delete;
   GlyphCache& operator=(const GlyphCache&) = delete;
@@ -34,13 +35,15 @@ class GlyphCache {
   };
   using Key = std::pair<const uint8_t*, uint64_t>;
   Display* dpy_;
+  Render& render_;
   Window root_;
   std::map<Key, Entry> entries_;
 };
 
 // Uploads an ARGB image into a new 32-bit picture (premultiplied); the caller frees both.
 // Returns false when the image is empty or inconsistent.
-bool UploadArgb(Display* dpy, Window root, const Image& image, Pixmap& pixmap, Picture& picture);
+bool UploadArgb(Display* dpy, Render& render, Window root, const Image& image, Pixmap& pixmap,
+                Picture& picture);
 
 // X coordinates of PM content coordinates for a content area `height` pixels high.
 struct Flip {
@@ -50,7 +53,8 @@ struct Flip {
 
 class WindowSurface final : public Surface {
  public:
-  WindowSurface(Display* dpy, Window window, Visual* visual, GlyphCache& glyphs);
+  // `visual` is the default one, whose picture format the connection's Render knows.
+  WindowSurface(Display* dpy, Render& render, Window window, Visual* visual, GlyphCache& glyphs);
   ~WindowSurface() override;
   WindowSurface(const WindowSurface&) = delete;
   WindowSurface& operator=(const WindowSurface&) = delete;
@@ -76,9 +80,9 @@ class WindowSurface final : public Surface {
 
  private:
   unsigned long Pixel(Argb colour) const;
-  void Solid(Argb colour, Picture& out);
 
   Display* dpy_;
+  Render& render_;
   Window window_;
   Visual* visual_;
   GlyphCache& glyphs_;

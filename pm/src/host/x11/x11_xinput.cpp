@@ -5,17 +5,21 @@
 
 // Xlibint.h: how an extension teaches Xlib to turn its wire events into XEvents.
 #include <X11/Xlibint.h>
+#undef min
+#undef max
 #include <X11/extensions/XI2.h>
-#include <sys/uio.h>
-#include <xcb/xcbext.h>
 
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <initializer_list>
+
+#include "host/x11/x11_wire.h"
 
 namespace pm::host::x11 {
 namespace {
+
+using wire::At;
+using wire::Put;
 
 xcb_extension_t g_xinput = {"XInputExtension", 0};
 
@@ -25,18 +29,6 @@ static_assert(sizeof(XGenericEventCookie) <= kDetailWord * sizeof(long));
 
 using WireProc = Bool (*)(Display*, XEvent*, xEvent*);
 WireProc g_next = nullptr;  // what Xlib did with generic events before us
-
-template <typename T>
-T At(const unsigned char* bytes, size_t offset) {
-  T v;
-  std::memcpy(&v, bytes + offset, sizeof v);
-  return v;
-}
-
-template <typename T>
-void Put(unsigned char* bytes, size_t offset, T v) {
-  std::memcpy(bytes + offset, &v, sizeof v);
-}
 
 // Generic events that no library claims come here; raw presses become events, the rest go on.
 Bool WireToEvent(Display* dpy, XEvent* re, xEvent* wire) {
@@ -56,15 +48,6 @@ Bool WireToEvent(Display* dpy, XEvent* re, xEvent* wire) {
   return True;
 }
 
-// Sends one request of the extension; `body` starts with the 4 header bytes XCB fills in.
-unsigned Send(xcb_connection_t* xcb, uint8_t minor, unsigned char* body, size_t size, bool reply) {
-  iovec parts[4] = {};
-  parts[2].iov_base = body;
-  parts[2].iov_len = size;
-  xcb_protocol_request_t req = {1, &g_xinput, minor, reply ? uint8_t{0} : uint8_t{1}};
-  return xcb_send_request(xcb, reply ? XCB_REQUEST_CHECKED : 0, parts + 2, &req);
-}
-
 }  // namespace
 
 int SelectRawPresses(Display* dpy, xcb_connection_t* xcb, Window root) {
@@ -75,7 +58,7 @@ int SelectRawPresses(Display* dpy, xcb_connection_t* xcb, Window root) {
   Put<uint16_t>(version, 4, 2);  // major
   Put<uint16_t>(version, 6, 2);  // minor: raw events reach us whoever holds a grab
   xcb_generic_error_t* error = nullptr;
-  void* reply = xcb_wait_for_reply(xcb, Send(xcb, 47, version, sizeof version, true), &error);
+  void* reply = xcb_wait_for_reply(xcb, wire::Send(xcb, &g_xinput, 47, version, {}, true), &error);
   const bool two = reply != nullptr && At<uint16_t>(static_cast<unsigned char*>(reply), 8) >= 2;
   std::free(reply);
   std::free(error);
@@ -91,7 +74,7 @@ int SelectRawPresses(Display* dpy, xcb_connection_t* xcb, Window root) {
   Put<uint16_t>(select, 14, 1);                   // of one 4-byte unit
   unsigned char* mask = select + 16;
   for (int type : {XI_RawKeyPress, XI_RawButtonPress}) mask[type / 8] |= 1 << (type % 8);
-  Send(xcb, 46, select, sizeof select, false);
+  wire::Send(xcb, &g_xinput, 46, select);
   return ext->major_opcode;
 }
 
