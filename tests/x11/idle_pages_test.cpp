@@ -13,8 +13,11 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <climits>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -111,18 +114,11 @@ long ProgramFilePages(bool cachedOnly) {
   return cached;
 }
 
-TEST(IdlePages, GivingBackLeavesFewerResidentPagesAndReadingBackCachesThemAgain) {
-  struct statfs fs {};
-  ASSERT_EQ(statfs("/proc/self/exe", &fs), 0);
-  if (fs.f_type == TMPFS_MAGIC || fs.f_type == RAMFS_MAGIC) {
-    GTEST_SKIP() << "the program file lives in memory: there is nothing to page out";
-  }
-  // A test program just linked may still have pages on their way to the disk, which cannot be
-  // given back until they are written.
-  const int exe = open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
-  ASSERT_GE(exe, 0);
-  fsync(exe);
-  close(exe);
+// The checks run in a private copy of this test program: other tests of the same program run
+// beside it, and pages that several processes map are not given back.
+constexpr char kChild[] = "NOCTRA_IDLE_PAGES_COPY";
+
+void CheckGivingBackAndReadingBack() {
   const long before = ProgramFileRss();
   ASSERT_GT(before, 0);
   if (!ReleaseProgramPages()) GTEST_SKIP() << "this kernel cannot page out";
@@ -145,6 +141,37 @@ TEST(IdlePages, GivingBackLeavesFewerResidentPagesAndReadingBackCachesThemAgain)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   EXPECT_GE(ProgramFilePages(true), all * 9 / 10);
+}
+
+TEST(IdlePages, GivingBackLeavesFewerResidentPagesAndReadingBackCachesThemAgain) {
+  if (std::getenv(kChild)) return CheckGivingBackAndReadingBack();
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("noctra-idle-pages-" + std::to_string(getpid()));
+  std::filesystem::create_directory(dir);
+  const auto copy = dir / "x11_host_test";
+  std::filesystem::copy_file("/proc/self/exe", copy);
+  struct statfs fs {};
+  ASSERT_EQ(statfs(copy.c_str(), &fs), 0);
+  if (fs.f_type == TMPFS_MAGIC || fs.f_type == RAMFS_MAGIC) {
+    std::filesystem::remove_all(dir);
+    GTEST_SKIP() << "the temporary folder lives in memory: there is nothing to page out";
+  }
+  // Pages still on their way to the disk cannot be given back until they are written.
+  const int fd = open(copy.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  fsync(fd);
+  close(fd);
+  const std::string cmd = std::string(kChild) + "=1 " + copy.string() +
+                          " --gtest_filter=IdlePages.GivingBack* >" + (dir / "out").string() +
+                          " 2>&1";
+  const int status = std::system(cmd.c_str());
+  std::ifstream out(dir / "out");
+  const std::string text((std::istreambuf_iterator<char>(out)), std::istreambuf_iterator<char>());
+  std::filesystem::remove_all(dir);
+  EXPECT_EQ(status, 0) << text;
+  EXPECT_TRUE(text.find("[       OK ] IdlePages.GivingBack") != std::string::npos ||
+              text.find("[  SKIPPED ] IdlePages.GivingBack") != std::string::npos)
+      << text;
 }
 
 }  // namespace
