@@ -15,10 +15,11 @@ constexpr uint32_t kGrey = 0xCCCCCC;
 
 class SliderOnX : public Desktop {
  protected:
-  // Starts the program and finds the slider: at (50, 50) from the client's lower-left corner,
-  // 350 x 50. `left`, `top`: its upper-left pixel in root coordinates.
-  void StartAndFindSlider() {
-    StartApp();
+  // Starts the program (unless `start` is false) and finds the slider: at (50, 50) from the
+  // client's lower-left corner, 350 x 50. `left`, `top`: its upper-left pixel in root
+  // coordinates.
+  void StartAndFindSlider(bool start = true) {
+    if (start) StartApp();
     const Window w = MainWindow();
     // The window manager may still be fitting the window into its frame: look until the
     // settings load has built the slider and the arm's black border stands on increment 5.
@@ -59,9 +60,20 @@ class SliderOnX : public Desktop {
 
 TEST_F(SliderOnX, TheMainWindowShowsTheSliderWithThirteenLabels) {
   StartAndFindSlider();
+  // The window manager may move the window once more after the first paint: look at a screen
+  // that has stood still for a moment, and find the slider on it again.
   std::string error;
-  const xenv::Screenshot shot = server->RootScreenshot(&error);
+  xenv::Screenshot shot = server->RootScreenshot(&error);
   ASSERT_GT(shot.width, 0) << error;
+  for (int i = 0; i < 20; ++i) {
+    std::this_thread::sleep_for(100ms);
+    xenv::Screenshot next = server->RootScreenshot(&error);
+    ASSERT_GT(next.width, 0) << error;
+    const bool still = next.pixels == shot.pixels;
+    shot = std::move(next);
+    if (still) break;
+  }
+  StartAndFindSlider(false);
   if (const char* dir = std::getenv("NOCTRA_SHOTS")) {
     std::ofstream ppm(std::string(dir) + "/slider-x11.ppm", std::ios::binary);
     ppm << "P6\n" << shot.width << " " << shot.height << "\n255\n";
