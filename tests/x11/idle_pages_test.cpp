@@ -71,11 +71,17 @@ TEST(IdlePages, GivesBackOncePerQuietSpellAndReadsBackWhenTheScreenIsBlanked) {
   }
 }
 
-// Resident kB of the mappings of this program's own file.
-long ProgramFileRss() {
+// The path of this program's own file, as its mappings name it.
+std::string ProgramFile() {
   char exe[PATH_MAX] = {};
   const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n <= 0) return -1;
+  return n > 0 ? exe : "";
+}
+
+// Resident kB of the mappings of this program's own file.
+long ProgramFileRss() {
+  const std::string exe = ProgramFile();
+  if (exe.empty()) return -1;
   std::ifstream smaps("/proc/self/smaps");
   std::string line;
   bool ours = false;
@@ -94,17 +100,17 @@ long ProgramFileRss() {
 // Pages of this program's own file (read-only mappings): all of them, or those the page cache
 // holds.
 long ProgramFilePages(bool cachedOnly) {
-  char exe[PATH_MAX] = {};
-  if (readlink("/proc/self/exe", exe, sizeof exe - 1) <= 0) return -1;
+  const std::string exe = ProgramFile();
+  if (exe.empty()) return -1;
   std::ifstream maps("/proc/self/maps");
   std::string line;
   const long page = sysconf(_SC_PAGESIZE);
   long cached = 0;
   while (std::getline(maps, line)) {
-    if (!line.ends_with(exe) || line.find(" r") == std::string::npos) continue;
     uintptr_t from = 0, to = 0;
     char perms[5] = {};
-    if (std::sscanf(line.c_str(), "%lx-%lx %4s", &from, &to, perms) != 3 || perms[1] == 'w') {
+    if (!line.ends_with(exe) || std::sscanf(line.c_str(), "%lx-%lx %4s", &from, &to, perms) != 3 ||
+        perms[0] != 'r' || perms[1] == 'w') {
       continue;
     }
     std::vector<unsigned char> in((to - from) / page);

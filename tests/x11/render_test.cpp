@@ -127,9 +127,22 @@ TEST(RenderFormats, AReplyShorterThanItsCountsGivesNothing) {
   }
 }
 
-class RenderPixels : public HostTest {};
-
 constexpr int32_t kCx = 200, kCy = 60;
+
+class RenderPixels : public HostTest {
+ protected:
+  // A frame along the screen's lower-left corner, shown and exposed, to paint into.
+  WindowId ShownWindow(const char* name) {
+    WindowSpec ws;
+    ws.outer = {0, 768 - kCy, kCx, kCy};
+    ws.title = name;
+    ws.className = name;
+    const WindowId w = host->CreateWindow(ws);
+    host->Show(w, true);
+    EXPECT_TRUE(PumpUntil([&] { return rec.Count(Event::Exposed) > 0; }));
+    return w;
+  }
+};
 
 // An 8 x 8 image whose alpha and colours change across it, fully clear in one corner.
 std::array<Argb, 64> Gradient() {
@@ -178,13 +191,8 @@ int Differ(Display* probe, Window w, const std::function<uint32_t(int, int)>& wa
 
 TEST_F(RenderPixels, ImagesBlendAsOnTheHeadlessRaster) {
   ASSERT_NO_FATAL_FAILURE(Start(false));
-  WindowSpec ws;
-  ws.outer = {0, 768 - kCy, kCx, kCy};
-  ws.title = "images";
-  ws.className = "images";
-  const WindowId w = host->CreateWindow(ws);
-  host->Show(w, true);
-  ASSERT_TRUE(PumpUntil([&] { return rec.Count(Event::Exposed) > 0; }));
+  const WindowId w = ShownWindow("images");
+  ASSERT_FALSE(HasFailure());
   const auto px = Gradient();
   const Image image{8, 8, px};
   Surface* s = host->BeginPaint(w);
@@ -211,13 +219,8 @@ TEST_F(RenderPixels, ImagesBlendAsOnTheHeadlessRaster) {
 // colour's over the background's by the colour's alpha, and only inside the clip.
 TEST_F(RenderPixels, TranslucentFillsBlendInsideTheClip) {
   ASSERT_NO_FATAL_FAILURE(Start(false));
-  WindowSpec ws;
-  ws.outer = {0, 768 - kCy, kCx, kCy};
-  ws.title = "fills";
-  ws.className = "fills";
-  const WindowId w = host->CreateWindow(ws);
-  host->Show(w, true);
-  ASSERT_TRUE(PumpUntil([&] { return rec.Count(Event::Exposed) > 0; }));
+  const WindowId w = ShownWindow("fills");
+  ASSERT_FALSE(HasFailure());
   constexpr Argb kBack = 0xFFFFFFFF, kRed = 0x80FF0000, kBlue = 0x400000FF, kGreen = 0xC000A000;
   Surface* s = host->BeginPaint(w);
   ASSERT_NE(s, nullptr);

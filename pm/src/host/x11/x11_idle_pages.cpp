@@ -39,7 +39,6 @@ struct Walk {
 // stays as it is.
 int OnObject(dl_phdr_info* info, size_t, void* data) {
   auto& r = *static_cast<Walk*>(data);
-  if (r.seenProgram) return 1;
   r.seenProgram = true;
   for (int i = 0; i < info->dlpi_phnum; ++i) {
     const ElfW(Phdr)& ph = info->dlpi_phdr[i];
@@ -55,7 +54,7 @@ int OnObject(dl_phdr_info* info, size_t, void* data) {
     madvise(at, end - start, MADV_RANDOM);
     if (madvise(at, end - start, MADV_PAGEOUT) != 0) r.ok = false;
   }
-  return 1;
+  return 1;  // no further objects
 }
 
 }  // namespace

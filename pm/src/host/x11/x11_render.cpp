@@ -55,11 +55,6 @@ void PutColour(unsigned char* b, size_t offset, RenderColour c) {
   Put<uint16_t>(b, offset + 6, c.alpha);
 }
 
-template <typename T>
-std::span<const std::byte> Bytes(std::span<const T> list) {
-  return std::as_bytes(list);
-}
-
 }  // namespace
 
 PictFormats FindFormats(std::span<const unsigned char> reply, VisualID visual) {
@@ -160,14 +155,14 @@ Picture Render::CreatePicture(Drawable drawable, PictFormat format, uint32_t mas
   Put<uint32_t>(b, 8, static_cast<uint32_t>(drawable));
   Put<uint32_t>(b, 12, static_cast<uint32_t>(format));
   Put<uint32_t>(b, 16, mask);
-  return Send(X_RenderCreatePicture, b, Bytes(values), 4);
+  return Send(X_RenderCreatePicture, b, std::as_bytes(values), 4);
 }
 
 void Render::ChangePicture(Picture picture, uint32_t mask, std::span<const uint32_t> values) {
   unsigned char b[12] = {};
   Put<uint32_t>(b, 4, static_cast<uint32_t>(picture));
   Put<uint32_t>(b, 8, mask);
-  Send(X_RenderChangePicture, b, Bytes(values));
+  Send(X_RenderChangePicture, b, std::as_bytes(values));
 }
 
 void Render::SetPictureClipRectangles(Picture picture, int16_t x, int16_t y,
@@ -176,7 +171,7 @@ void Render::SetPictureClipRectangles(Picture picture, int16_t x, int16_t y,
   Put<uint32_t>(b, 4, static_cast<uint32_t>(picture));
   Put<int16_t>(b, 8, x);
   Put<int16_t>(b, 10, y);
-  Send(X_RenderSetPictureClipRectangles, b, Bytes(rects));
+  Send(X_RenderSetPictureClipRectangles, b, std::as_bytes(rects));
 }
 
 void Render::FreePicture(Picture picture) {
@@ -209,7 +204,7 @@ void Render::FillRectangles(uint8_t op, Picture target, RenderColour colour,
   b[4] = op;
   Put<uint32_t>(b, 8, static_cast<uint32_t>(target));
   PutColour(b, 12, colour);
-  Send(X_RenderFillRectangles, b, Bytes(rects));
+  Send(X_RenderFillRectangles, b, std::as_bytes(rects));
 }
 
 Picture Render::CreateSolidFill(RenderColour colour) {

@@ -53,6 +53,8 @@ void X11Host::Poll(HostEvents& sink) {
 
 void X11Host::Wait(std::optional<uint32_t> deadlineMs, HostEvents& sink) {
   sampleFresh_ = false;
+  // While the screen is blanked the pages that end it stay (each wait starts the quiet count
+  // again): a key must end it at once.
   if (CoverShown()) idlePages_.Covered();
   CountingSink counting(sink);
   for (;;) {
@@ -72,8 +74,7 @@ void X11Host::Wait(std::optional<uint32_t> deadlineMs, HostEvents& sink) {
     if (deadlineMs) {
       auto left = static_cast<int32_t>(*deadlineMs - now);
       if (left <= 0) {
-        // While the screen is blanked the pages that end it stay: a key must end it at once.
-        if (!CoverShown()) idlePages_.Quiet();
+        idlePages_.Quiet();
         return;
       }
       timeout = left;

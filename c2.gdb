@@ -1,8 +1,0 @@
-set pagination off
-break malloc
-commands
-silent
-bt 4
-continue
-end
-continue
