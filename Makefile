@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The two commands of the README. Both install what is missing, then build with CMake + Ninja.
 #   make run   - build the program and start it on $DISPLAY (or show it on a private screen)
 #   make test  - build the program, and everything with ASan/UBSan, and run every test

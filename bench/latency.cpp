@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Blank and unblank latency of the real program on a private Xvfb, as distributions:
 //   blank:   pointer moved into the activation corner -> the blank window is mapped
 //   unblank: a key pressed                            -> the blank window is gone

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The least that looking at the pointer and the keyboard once a second costs on this machine:
 // one wake a second, QueryPointer and QueryKeymap sent together and both replies read, nothing
 // else. bench/footprint runs it beside Noctra and xautolock; its CPU is the floor under

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Cost of one tick: the decision alone, and a whole WM_TIMER through the queue and the control
 // window on the headless desktop (pointer query, key table copy, decision, posts, dispatch of
 // what was posted).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Debian package (`make deb`): the files of dist/CMakeLists.txt under /usr, stripped, with
 # the run-time libraries it needs found by dpkg-shlibdeps.
 set(CPACK_GENERATOR DEB)

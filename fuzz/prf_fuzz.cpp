@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes the profile parser: any bytes parse without fault; an untouched document writes back
 // exactly the bytes it read; its entries written out in canonical form, alone or in place of
 // their original lines, read back as the same entries.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target: the OS/2 bitmap and pointer readers on arbitrary bytes.
 #include <cstddef>
 #include <cstdint>

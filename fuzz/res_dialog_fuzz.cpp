@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target: the DLGTEMPLATE reader on arbitrary bytes.
 #include <cstddef>
 #include <cstdint>

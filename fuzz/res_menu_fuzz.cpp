@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target: the menu template reader on arbitrary bytes, and the tree it accepts
 // walked whole.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The idle monitor's decision for one tick, apart from any window: what the tick posts, in
 // order, and the bookkeeping it leaves.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application's shared records and process-wide handles.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* Identifiers shared by the code and the resource script (res/noctra.rc), and the private
    messages of the control window. Plain #defines only, so the resource compiler reads it. */
 #ifndef NOCTRA_IDS_H

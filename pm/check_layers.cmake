@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Fails when a file includes what its layer may not (the build's include views enforce most of
 # this; the check also covers headers no build compiles on their own):
 #   - X11 headers and the X11 host outside pm/src/host/x11;

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Include views: each library of the layer sees only the headers it may use. A view is a folder
 # in the build tree holding symbolic links to chosen folders or single headers of pm/src, and
 # it is the library's only way into pm/src; an #include of anything else does not compile.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs the benchmarks of a bench build directory: the cost of one tick, blank and unblank
 # latency, and the footprint beside xautolock (about five minutes in all).
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Starts Noctra. With a reachable X display it simply runs there, in the current directory
 # (where its Noctra.INI lives). Without one it says so and shows the program at work on a
 # private virtual screen: Xvfb and openbox, the slider moved, the Configure menu, the Corner

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs every Debian package of scripts/packages.txt that is missing: apt-get as root, sudo
 # otherwise, and a clear message when neither is possible.
 set -euo pipefail

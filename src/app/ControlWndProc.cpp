@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The control window, client of the main frame and hub of the program: ticks, private
 // messages, menu commands, painting and the settings save.
 #include "idle.h"

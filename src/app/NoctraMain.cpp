@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up, the message loop and tear-down.
 #include "noctra.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The process-wide state: one instance each, zero, null or the built-in defaults at start.
 // InitGlobals puts every one back to that starting value, so a program that starts again in the
 // same process (as the whole-program tests do) finds nothing of the run before.

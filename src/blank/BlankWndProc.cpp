@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The blank window's client: black all over, no pointer to be seen, any key ends blanking.
 #include "noctra.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The requests of the idle monitor: start and stop blanking, restart the idle measurement, and
 // keyboard input at the control window.
 #include "idle.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The decision of one tick: key scan, then Watching or Blanked, then the pointer kept for the
 // next tick. Nothing here touches a window; IdleTick posts what this decides.
 #include "idle.h"

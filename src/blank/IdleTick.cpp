@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One tick of the idle monitor (WM_TIMER): sample the desktop, pointer and keys, decide, post,
 // keep the pointer.
 #include "idle.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Is the pointer in the activation corner? Signed, inclusive comparisons; only xRight and yTop
 // of the desktop are used, so the left and bottom bands are one pixel wider than the others.
 #include "idle.h"

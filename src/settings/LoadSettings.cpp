@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings load (UM_LOAD_SETTINGS): read the profile, minimise the frame if asked, build
 // the slider, fetch the menu and show the Minimize On Load check mark.
 #include <cstring>

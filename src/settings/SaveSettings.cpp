@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings save (WM_SAVEAPPLICATION): all three entries, changed or not.
 #include "settings.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The wait-time slider: built by the settings load with its arm on the loaded wait, and read
 // back at the end of every tick, so the arm's position is the wait time.
 #include <stdio.h>

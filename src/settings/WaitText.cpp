@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The wait text: the profile form of the wait time, one character whose code is the minutes.
 #include "settings.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings' profile form: file, application name and keys, in the order they are read and
 // written.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The About dialog: the title picture, the version line and the notice. It has no button; the
 // default dialog processing closes it on Escape and on Close from its system menu.
 #include "ui.h"

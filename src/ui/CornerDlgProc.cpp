@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Activation Corner dialog: four radio buttons, one per screen corner. A click writes the
 // button's id, which is the corner id, straight into the live settings, so the corner works
 // from the next tick on; OK only closes, and there is nothing to restore on Escape.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The three help texts of the Help pull-down, shown in message boxes that wrap them.
 #include "ui.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dialogs and help texts of the menu commands.
 #pragma once
 

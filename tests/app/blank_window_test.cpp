@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The blank window through the whole program: it covers the desktop, black, active, with no
 // pointer to be seen, and a key at it ends blanking.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop changes size under the running program (a monitor plugged in or out, a new
 // resolution): the corner test measures the desktop as it is at the tick, and the blank window
 // covers the new desktop.

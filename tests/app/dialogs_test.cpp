@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Activation Corner and About dialogs and the three help boxes, through the whole program:
 // the corner dialog's cases as a table, each help box shown once per choice, the About dialog's
 // picture and texts, and what keeps running while a dialog is up.

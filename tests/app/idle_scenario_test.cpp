@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole program on a headless desktop, through its real message loop and its real
 // one-second timer: blanking by the corner, by a held key ending it, and by the wait time,
 // followed request by request.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The menu bar through the whole program: the check mark from the settings load, the Minimize
 // On Load toggle, and the commands that reach the control window from the menu.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings load and save through the whole program: stored entries in, settings out, and
 // settings in, stored entries out.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up, the main window and the ways out, through the whole program.
 #include <gtest/gtest.h>
 

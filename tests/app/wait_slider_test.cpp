@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The wait-time slider through the whole program: built by the settings load with the loaded
 // wait, read back at the end of every tick, blanked or not, and put back in its place on every
 // WM_SIZE.

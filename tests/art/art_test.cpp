@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The committed pointer and bitmap files: the generator reproduces them exactly, and their
 // bytes carry the layouts, sizes, masks and colours the program relies on. The bytes are
 // decoded here, independently of the program's own bitmap reader.

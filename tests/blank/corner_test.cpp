@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The activation-corner test: signed, inclusive, unequal bands, left/bottom of the rectangle
 // ignored, unknown corner ids never true.
 #include <gtest/gtest.h>

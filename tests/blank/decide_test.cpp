@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One tick's decision: requests in queue order and the bookkeeping left behind.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Stale and null handles: every call does nothing and returns FALSE or 0.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The queue's retrieval order, timers and WM_QUIT, driven through the public API.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Frames, window positions, sizes and painting on the headless desktop.
 #include <gtest/gtest.h>
 

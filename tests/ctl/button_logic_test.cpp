@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The button state machine, check changes and radio groups as tables of cases.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Buttons and statics inside a frame on the headless desktop: notifications to the owner,
 // radio groups, the keyboard, text drawing and a few raster checks.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The menu's pure logic: items from the program's menu template, layout, placement, and the
 // keyboard and pointer navigation as tables of event sequences.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The menu control in a frame on the headless desktop: built from the program's menu template,
 // its item messages, the keyboard and the pointer through the real queue, what reaches the
 // frame's client, and how it looks.

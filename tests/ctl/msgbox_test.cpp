@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // WinMessageBox on the headless desktop: what the box shows, how it ends, and what the rest of
 // the program keeps receiving while it is up.
 #include <gtest/gtest.h>

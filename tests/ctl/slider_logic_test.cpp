@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Slider geometry, positions, hit-testing and keys as tables of cases.
 #include <gtest/gtest.h>
 

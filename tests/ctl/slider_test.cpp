@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // WC_SLIDER on the headless desktop: its messages against the state they leave, pointer and
 // keyboard input with the notifications they send, and its drawing read back from the raster.
 #include <gtest/gtest.h>

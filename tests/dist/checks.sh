@@ -1,4 +1,5 @@
 # Checks shared by the install and package tests: the files under <root><prefix>. No pipe ends
+# SPDX-License-Identifier: MIT
 # in a reader that stops early (grep -q): under pipefail the writer's SIGPIPE would count.
 fail() {
   echo "FAIL: $*" >&2

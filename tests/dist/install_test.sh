@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the build tree into a scratch root as `make install DESTDIR=... PREFIX=...` does,
 # checks what arrived, uninstalls it and checks that nothing of it is left.
 #   install_test.sh <build dir>

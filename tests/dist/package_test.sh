@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Makes the Debian package from the build tree with CPack (as `make deb` does), reads its
 # metadata and contents with dpkg-deb, unpacks it into a scratch root and checks the files.
 #   package_test.sh <build dir>

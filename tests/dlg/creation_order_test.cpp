@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The template walk: parents from children counts, and counts that make no single tree.
 #include <gtest/gtest.h>
 

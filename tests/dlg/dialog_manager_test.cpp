@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dialog manager on the headless desktop: templates made into windows (sizes, placement,
 // decorations), the focus rule of WM_INITDLG, the keyboard as a table of key sequences against
 // the notifications and the dismissal, and what goes on around a modal dialog: the owner's

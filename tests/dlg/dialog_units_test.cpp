@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Dialog units to pixels and back: a table of fonts and values, rounding at the halves.
 #include <gtest/gtest.h>
 

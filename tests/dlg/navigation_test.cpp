@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keyboard navigation over a dialog's items: tab stops, groups and wrap-around, tried on the
 // Activation Corner dialog's layout and a few shapes around it; the keys a dialog acts on.
 #include <gtest/gtest.h>

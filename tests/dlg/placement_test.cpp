@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Dialog placement: which reference a frame style names, and the clamp onto the screen.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hand-made dialog templates (DLGTEMPLATE) for the dialog manager's tests: items in tree
 // order, their texts and control data after them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Blanking on a real X server: the corner, keys and moves, other windows, the pointer.
 #include "e2e_fixture.h"
 

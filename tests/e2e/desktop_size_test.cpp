@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screen changes size under the running program (RandR on Xvfb): the activation corner is
 // the new screen's, and the blank window covers the new screen.
 #include <fstream>

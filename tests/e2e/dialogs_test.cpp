@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dialogs and help boxes on a real X server, opened from the menu with the keyboard as a
 // user does: the Activation Corner dialog chooses the corner that blanks, the About dialog shows
 // its picture and texts, each help box opens and closes with Enter.

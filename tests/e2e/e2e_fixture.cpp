@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Running the program under test and looking at what it put on the screen.
 #include "e2e_fixture.h"
 

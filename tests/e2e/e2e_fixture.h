@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real program on a private X server: starts Xvfb, openbox and `noctra` (in a temporary
 // directory of its own), and offers the questions the tests ask of the screen.
 #pragma once

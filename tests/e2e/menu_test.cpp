@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The menu bar on a real X server with a window manager: the keyboard walk that toggles
 // Minimize On Load, the pointer opening a help box, a click outside closing the menu, and
 // screenshots of the bar and both pull-downs (saved when NOCTRA_SHOTS names a folder).

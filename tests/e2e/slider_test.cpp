@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The wait-time slider on a real X server: its thirteen labels on the screen, and the keyboard
 // and a drag with the pointer setting the wait that the closing saves.
 #include "e2e_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window on a real X server, and the ways the program ends there.
 #include "e2e_fixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Renders a few lines in every built-in font, black on PM's pale grey and white on black, to a
 // binary PPM image (convert it with ImageMagick to look at it).
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The generated font tables and their lookup: metrics where the dialogs need them, every
 // Latin-1 glyph present and inside the font's cell, PM font names.
 #include <gtest/gtest.h>

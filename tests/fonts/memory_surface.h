@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An in-memory ARGB surface for the font tests: PM coordinates (y upwards), a clip, and the
 // coverage blending a host does.
 #pragma once

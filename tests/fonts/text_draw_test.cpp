@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawing text onto a surface: ink only inside the text's cell or box, the clip respected,
 // the same pixels every time, and the mnemonic underline in its place.
 #include <gtest/gtest.h>

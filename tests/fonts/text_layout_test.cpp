@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Line breaking and placement of WinDrawText-style layouts.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Prf* calls as the application uses them: text and data semantics, limits, defaults,
 // byte transparency across a close and reopen, null and stale handles.
 #include <gtest/gtest.h>

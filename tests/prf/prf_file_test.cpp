@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The profile file on disk: kept lines, the report of a damaged file, symbolic links, failed
 // saves that leave the old file intact and say so, and two processes writing the same file at
 // once.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The profile file's text form: what the parser reads, what it refuses, and that edits leave
 // every line they do not touch byte for byte as it was.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers of the profile tests: a scratch directory removed afterwards, whole-file read/write.
 #pragma once
 

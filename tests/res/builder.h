@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Little-endian byte building for hand-made resource fixtures.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The three image resources as the program gets them, and the bitmap reader on small
 // hand-made files of every supported depth and header form.
 #include <gtest/gtest.h>

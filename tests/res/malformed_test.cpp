@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every reader refuses what does not hold together, with a reason, without reading past the
 // bytes it was given (the sanitizers watch) and without looping.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The resource compiler: what the script language accepts and writes, and how it refuses a bad
 // script, as the build sees it: "file:line: reason" and a failing exit status.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The linked resource table holds exactly what the program needs: the menu bar, the two
 // dialog templates and the three images, byte for byte in their PM forms.
 #include <gtest/gtest.h>

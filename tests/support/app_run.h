@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the whole program in-process on a headless desktop, in a temporary directory of its own
 // (where it reads and writes Noctra.INI), and records what the queue dispatches.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A PM session on a fresh headless desktop: host, anchor block and queue, torn down in order.
 #pragma once
 

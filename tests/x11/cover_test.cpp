@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cover (blank) window: black over the whole root, on top, invisible pointer, grabs.
 #include "x11/host_fixture.h"
 #include <X11/Xatom.h>

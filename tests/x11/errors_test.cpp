@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // X errors and failures of the connection: which errors are told, a window the server cannot
 // make, a wait that cannot wait.
 #include <sys/resource.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Frame windows: their properties for the window manager, geometry with decorations, show
 // states through the window manager, and drawing that reaches the screen.
 #include "x11/host_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "x11/host_fixture.h"
 
 #include <X11/Xatom.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared fixture of the X11 host tests: a private server (optionally with openbox), the host
 // connected to it, a recording sink, and a second Xlib connection to look at the result.
 #pragma once

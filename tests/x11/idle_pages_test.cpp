@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's cold pages are given back once a quiet spell has lasted, once per spell, and
 // read back when a blanking begins; giving them back leaves the program running and its file's
 // resident pages fewer.

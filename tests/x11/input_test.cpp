@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pointer position and the key table, driven by XTest through xdotool.
 #include <array>
 

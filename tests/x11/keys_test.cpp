@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keysym and button mapping onto PM's key table and virtual keys.
 #include <X11/keysym.h>
 #include <gtest/gtest.h>

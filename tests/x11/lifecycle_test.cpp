@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Connecting, waiting, the ways out (delete request, signals, a lost display).
 #include "x11/host_fixture.h"
 #include <X11/Xatom.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Popup windows (pull-down menus): unmanaged, on top, kept on the screen, and holding the
 // pointer while shown so that a click outside comes to them and not to another program.
 #include "x11/host_fixture.h"

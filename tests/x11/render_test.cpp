@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rendering extension without its client library: the formats read from the server's list,
 // and what translucent fills, images and clips look like when the requests reach the server.
 #include "host_fixture.h"

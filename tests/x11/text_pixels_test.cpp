@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text looks the same on both hosts: the same glyph tables drawn through the X11 surface
 // (the rendering extension on the server) and through the headless raster give the same pixels.
 #include "host_fixture.h"

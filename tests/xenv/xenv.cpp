@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Starting, probing and stopping a private Xvfb (and openbox) for tests; running X tools
 // against it; decoding xwd screenshots.
 #include "xenv/xenv.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A private X server for a test: Xvfb on a free display number, optionally with openbox, and
 // the command-line tools a test drives it with. Everything it starts it stops again (by pid),
 // also when the test fails or the test process dies (the children get SIGTERM with it).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Composes the About picture on a true-colour canvas, back to front: sky with clouds,
 // the translucent words "for OS/2", the script logo with its red and yellow rims and a
 // soft shadow, the monogram; then fits the palette and dithers to 16 colours.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The About picture, resource 204: 499 x 352 pixels, 16 colours.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Little-endian byte sink for the OS/2 bitmap headers the generator writes.
 #pragma once
 

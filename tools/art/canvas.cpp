@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Mask dilation, blur and shifting, and painting a colour through a mask.
 #include "canvas.h"
 

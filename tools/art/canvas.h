@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // True-colour working surfaces of the About picture: an RGB canvas and coverage masks,
 // top row first, with the few compositing operations the picture needs.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pictures as the generator builds them: palette indices, top row first, plus an
 // opacity mask for pointers. The OS/2 writers flip to bottom-up on output.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // noctra-art: writes the committed images of res/ (monitor.ptr, blank.ptr, about.bmp).
 //   noctra-art OUTDIR --script-font F --sans-font F [--preview DIR]
 // --preview also writes PPM renderings (pointers composited over a checkerboard).

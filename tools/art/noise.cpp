@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Lattice value noise with quintic fade; octave sums for the clouds.
 #include "noise.h"
 

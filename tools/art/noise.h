@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Smooth value noise over a lattice filled from a seeded PRNG; fractal sums of it
 // shape the clouds.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Byte layout of the pointer and bitmap files, field by field.
 #include "os2_bitmap.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Serialises generated images into the OS/2 bitmap file forms the resources use:
 // a colour pointer/icon without array header, and a version-2 "BM" bitmap.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two 32 x 32 pointer resources: the monitor icon of the main frame and the
 // invisible pointer of the blank window.
 #include "pointers.h"

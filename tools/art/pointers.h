@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pointer resources 201 (monitor icon) and 202 (invisible pointer).
 #pragma once
 

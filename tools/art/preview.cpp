@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Binary PPM (P6) output of indexed images and pointers.
 #include "preview.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PPM renderings of generated images, for looking at them on the build machine.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The generator's own seeded random numbers (SplitMix64), so every run of the tool
 // produces the same bytes on every machine.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Palette fitting (k-means on the sky) and integer error diffusion onto 16 colours.
 #include "quantise.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // From the true-colour canvas to 16 palette indices: the sky colours are fitted to the
 // picture (k-means), then the canvas is error-diffused onto the palette.
 #pragma once

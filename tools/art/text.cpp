@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // FreeType glyph loading and placement. Only 7-bit text is drawn, one char a glyph.
 #include "text.h"
 

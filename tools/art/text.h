@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Outline fonts rendered with FreeType into coverage masks (build machine only).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the generated font table: per font one alpha array and one glyph array, then the
 // array of Font records that BuiltinFonts() returns. Everything is constexpr, so the program
 // runs no constructor for it.

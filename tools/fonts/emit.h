@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // RenderedFonts in, C++ source text out: the constant tables behind pm::gpi::BuiltinFonts().
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // fontgen: renders the program's fonts into a C++ source file.
 //
 //   fontgen OUT.cpp [--verbose] --font FACE POINTS regular|bold SIZE FILE [--font ...]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // FreeType in, RenderedFont out: loads one outline face, sets its size, renders each Latin-1
 // character with light (vertical-only) hinting into 8-bit coverage and derives PM-style metrics.
 #include "render.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One face at one size, rendered by FreeType into the form the generated table takes: metrics,
 // glyphs sorted by code, and one alpha array that every glyph's bitmap points into.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // noctra-icon: the program's icon (pointer resource 201, an OS/2 pointer file) as a PNG with
 // transparency, for the desktop entry. Read with the program's own pointer reader, so the
 // desktop shows the pixels the frame shows.

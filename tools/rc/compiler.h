@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The resource compiler as a library: script in, checked binary resources out. Every menu and
 // dialog written is read back with the program's own readers and every image file is decoded
 // with them, so what the build accepts is what the program can load.

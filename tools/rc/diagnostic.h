@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Errors of the resource compiler: where in which file, and why. Parsing stops at the first.
 #pragma once
 

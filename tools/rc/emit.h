@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Output of the resource compiler: the C++ source of the resource table, the build's
 // dependency file, and writing either only when its content changed.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tokens of the resource script and of the headers it includes: names, numbers (C suffixes
 // dropped), strings (C escapes), and punctuation. Comments and line splices are removed first.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Precedence climbing over a token vector; a name is replaced by the value of its macro's
 // body, evaluated on its own (bodies of object-like macros are whole expressions in the
 // headers we read). A cast is a parenthesised name that is not a macro, followed by an operand.

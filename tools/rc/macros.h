@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The #define table and the evaluation of integer expressions over it: numbers, names of
 // object-like macros, parentheses, casts such as (PCSZ)0xffff0003UL, unary - ~ !, the binary
 // arithmetic, shift, bit and comparison operators, && || and defined(NAME).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // noctra-rc: compiles a resource script into the C++ source of the program's resource table.
 //   noctra-rc [-I dir]... [-R image-dir]... -o table.cpp [-d table.d] script.rc
 // Exit status 1 with "file:line: reason" on stderr when the script or an image is refused.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the script defines, before it is laid out in binary: menus, dialogs and image files.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Recursive descent over the script's tokens, one function per statement; values are
 // range-checked for the field they go into.
 #include "parser.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The statements of the resource script:
 //
 //   CODEPAGE n                          code page of the templates that follow (default 850)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads the script and the headers it includes: directives (#include, #define, #undef, #if,
 // #ifdef, #ifndef, #elif, #else, #endif, #pragma, #error) are carried out in every file; the
 // other lines of the script become its statement tokens, those of included headers (C

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Menu: [u32 cb][u16 codepage][u16 4][u16 count] then per item [style][attribute][id]
 // [text NUL if MIS_TEXT][nested level if MIS_SUBMENU]. Dialog: the 14-byte header, the items
 // in tree order (30 bytes each), then per item its class name, text, presentation parameters

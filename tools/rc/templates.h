@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writers of the binary menu template and DLGTEMPLATE, the counterparts of the readers in
 // pm/src/res: lengths and offsets are back-patched once what they measure is written.
 #pragma once

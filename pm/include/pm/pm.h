@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole PM API, as an application includes it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dialog manager: dialog templates as applications see them, loading and running dialogs,
 // the default dialog procedure, dialog items by id, and dialog units.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Graphics: colour indices, erasing, text and line drawing on a presentation space.
 #pragma once
 

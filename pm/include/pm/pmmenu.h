@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Menus: the menu control (WC_MENU) with its styles, item styles and attributes, its messages
 // and the notifications it sends its owner, the calls that build one from a menu template, and
 // the item macros, with PM's published values.

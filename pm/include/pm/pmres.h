@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Resources, buttons and statics: resource types, the button and static control messages and
 // styles, with PM's published values. Menus have pmmenu.h.
 #pragma once

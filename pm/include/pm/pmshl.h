@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Profile services: named text and data entries in a profile file, grouped by application name.
 // A handle from PrfOpenProfile is valid until PrfCloseProfile; a null or stale handle makes
 // every call do nothing and return FALSE or 0. A profile that cannot be read or saved, or that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The slider control (WC_SLIDER): its styles, control data, messages, their attributes and the
 // notifications it sends its owner as WM_CONTROL.
 //

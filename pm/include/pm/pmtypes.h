@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Basic types of the PM API: integers, handles, message parameters and geometry records.
 // Everything an application passes to or gets back from a Win*, Gpi* or Prf* call is built
 // from these.

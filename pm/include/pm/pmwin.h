@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Window services: anchor block, queue, classes, windows, frames, messages, timers, input,
 // painting entry points, pointers and message boxes.
 #pragma once

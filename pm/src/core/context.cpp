@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The context object and the host's event sink. The sink only records: input goes to the input
 // queue, exposures to invalid regions, and everything that would run a window procedure
 // (geometry changes, close and quit requests) waits in a list that the queue works off after the

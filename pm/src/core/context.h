@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The core's whole state, one object per process, created by WinInitialize and dropped by
 // WinTerminate, so a test can start again from a clean one. Every Win* call reaches it through
 // Ctx(), which is null outside WinInitialize/WinTerminate: calls then do nothing.

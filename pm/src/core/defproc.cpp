@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Default processing of the messages a window procedure passes on.
 #include "core/internal.h"
 #include "pm/pm.h"

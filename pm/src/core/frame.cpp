@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Standard frames: WinCreateStdWindow and the frame window procedure. Title bar, system menu,
 // min/max buttons and borders are the host's decorations; the frame lays out what is inside
 // them: the menu bar (FID_MENU) at the top and the client (FID_CLIENT) below it. The frame

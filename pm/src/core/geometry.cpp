@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rectangle arithmetic and the mapping of a window to its host window's content coordinates.
 #include <algorithm>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Anchor block and message queue: WinInitialize creates the core's context on the installed
 // host, WinTerminate drops it with every window. A program starts from nothing: the context is
 // new, and the profile service forgets what an earlier run in this process left.

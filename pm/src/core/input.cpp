@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Input from the host becomes queued PM input messages: WM_CHAR to the focus window of the
 // host window's frame, pointer messages to the window under the pointer. Disabled windows get
 // no input (a modal loop disables the owner).

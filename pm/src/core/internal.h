@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Functions the core's files share among themselves. Nothing here is part of the PM API.
 #pragma once
 

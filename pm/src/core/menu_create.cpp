@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // WinLoadMenu and WinCreateMenu: a WC_MENU window built from a menu template, from the linked
 // resources or from memory. The menu control reads the template itself (its control data).
 #include "core/internal.h"

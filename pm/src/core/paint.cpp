@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Painting: WinBeginPaint hands out a presentation space on the window's host surface, clipped
 // to the window's invalid region (and to its ancestors), and validates the window.
 #include "core/internal.h"

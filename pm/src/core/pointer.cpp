@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pointers: loaded from the linked resources, kept as ARGB images, and given to the host for the
 // host window the pointer is over. The host is told only when the shape there changes.
 #include "core/internal.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pointer resources of the linked table, decoded into the core's pointer shapes.
 #include "core/pointer_load.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turning a pointer resource of the linked table into the core's pointer shape.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One explicit list of the predefined classes; a control joins by adding its line here. This
 // is all the core knows of the controls: their procedures and what their classes reserve.
 #include "core/predefined.h"

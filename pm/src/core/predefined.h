@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The table of predefined window classes (WC_FRAME and the controls).
 #pragma once
 

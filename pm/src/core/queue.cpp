@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The message queue of the one thread: posting, sending, retrieval and dispatch.
 //
 // Retrieval order, oldest first within a level:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A table of objects addressed by 32-bit handles: slot index in the low 16 bits (offset so that
 // no handle collides with the reserved HWND_* values), generation in the high 16 bits. A handle
 // to a freed slot, or to a slot reused since, is refused.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Timers: a fixed table of (window, id) entries. A timer is a due time, not a queued message:
 // the queue makes WM_TIMER from it when nothing else waits, so one is pending at most, and a
 // late timer fires once and reloads from now instead of catching up in a burst.

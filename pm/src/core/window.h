@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The core's record of one PM window, and of a registered window class.
 //
 // Windows form a tree under the desktop. A window's rectangle is kept in its parent's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Window classes: the application's, registered by name, and the predefined ones (frame and
 // controls), registered from one explicit table when the anchor block is created.
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Creating and destroying windows. A window that is a child of the desktop gets a host window
 // before its WM_CREATE runs; destroying a window sends WM_DESTROY to it, then destroys its
 // children, and only then frees it, so procedures can still reach their children while they

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Window position, size, z-order, visibility, activation and focus. WinSetWindowPos changes only
 // what its SWP_ flags name; a size change reaches the window (a frame: its client) as WM_SIZE.
 #include <algorithm>

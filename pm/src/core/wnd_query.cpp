@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Questions about windows and their simple attributes: relatives, ids, rectangles, text,
 // presentation parameters, invalidation.
 #include <algorithm>

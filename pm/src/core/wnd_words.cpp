@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Window words: the bytes a window's class reserves, read and written by index, plus the
 // reserved indexes for the id and the style; and subclassing. Controls keep their typed state
 // here (a pointer in their words), as PM's own controls do.

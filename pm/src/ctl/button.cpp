@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // WC_BUTTON: push buttons, check boxes and radio buttons. Input goes through the pure state
 // machine of button_logic.h; this file turns messages into its events, acts on its outcome
 // (notify the owner, check, uncheck the rest of a radio group) and keeps the state, a

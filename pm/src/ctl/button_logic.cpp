@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Button input as a state machine: a press inside arms the button and takes the capture;
 // moving out and back toggles the pressed look; the release clicks only inside. The space bar
 // does the same from the keyboard, clicking on its release.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a button does with pointer and keyboard input, as pure functions over a small state:
 // the button window procedure feeds events in and acts on the outcome; painting is elsewhere.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Painting of WC_BUTTON: push buttons as raised 3D boxes with a black border (two pixels for
 // the default button) that sink while pressed; check boxes and radio buttons as a box or a
 // circle at the left with the text beside it. The focus shows as a dotted frame.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A button's state (its check state and pressed look) and the painting of each kind.
 #pragma once
 

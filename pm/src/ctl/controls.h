@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Window procedures of the predefined controls, for the class table in core/predefined.cpp.
 #pragma once
 

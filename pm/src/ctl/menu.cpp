@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // WC_MENU: the menu bar (MS_ACTIONBAR) and its pull-downs. The items come from the menu
 // template in the control data; every MIS_SUBMENU item gets its pull-down, a top-level WC_MENU
 // window owned by the bar. The bar runs menu mode: it takes the focus and the pointer capture,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pure layouts of menu_logic.h, measured in the menu window's own font.
 #include "kit/kit.h"
 #include "menu_state.h"

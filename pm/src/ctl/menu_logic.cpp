@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Menu items, layout and navigation as pure functions. Navigation follows PM's menus: the menu
 // key selects the first bar title; Left and Right walk the bar, wrapping; Down or Enter open
 // the pull-down with its first selectable item; Up and Down walk it, wrapping over separators

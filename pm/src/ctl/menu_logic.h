@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a menu does, as pure functions: the items of one level of a menu template, the layout of
 // the bar and of a pull-down from text widths and font metrics, where a pull-down goes on the
 // screen, and the keyboard and pointer navigation as a state machine over MenuNav. The window

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Painting of menus: the bar pale grey with its titles in the window's font; a pull-down as a
 // raised panel with its items, the separator as an etched line, a check mark before a checked
 // item. A line along its bottom sets the bar off from the client. The selected title or item is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Painting of WC_MENU windows: the bar and the pull-downs.
 #pragma once
 

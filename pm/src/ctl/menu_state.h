@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The state of one WC_MENU window, kept in its window words: its items and, for the bar, the
 // menu mode it is in. A bar's pull-downs are WC_MENU windows of their own, top-level and owned
 // by the bar, each with a MenuState that holds its items and highlight; the bar drives them.

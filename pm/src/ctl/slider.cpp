@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // WC_SLIDER: a shaft with an arm standing on one of the increments of the primary scale, step
 // buttons beside it, ticks and labels along it. The geometry and the meaning of clicks and keys
 // are pure functions (slider_logic.h); this file turns messages into them and keeps the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Slider geometry. Along the shaft the group of shaft and step buttons is centred in the
 // window; the shaft is as long as the range plus one arm and its bevel, so the arm stays on the
 // shaft at both ends. Across it, a stack of arm band, ticks and labels (labels beyond the ticks,

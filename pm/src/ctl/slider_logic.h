@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a slider looks like and what its input does, as pure functions: the layout of shaft,
 // arm, step buttons, ticks and labels from the style, the window size and the primary scale;
 // arm positions between pixels and increments; hit-testing and keys. The window procedure

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The slider's SLM_ messages: the arm's position as an increment or in pixels, the shaft's and
 // the arm's sizes and place, tick lengths and scale texts. Ticks and texts belong to the
 // increments of the primary scale.

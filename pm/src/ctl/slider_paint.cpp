@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Painting of WC_SLIDER, pale grey like a dialog: ticks and labels along the primary scale, the
 // shaft as a sunken groove, the step buttons as raised buttons with arrows that sink while held,
 // and the arm as a raised button on the shaft with a black square in its middle while the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the slider's files share: the layout of the window as it is now, arm moves and the
 // owner's notifications.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A slider's state, kept in its window words, and what the slider's files share: the layout of
 // the window as it is now and the notifications to the owner.
 #pragma once

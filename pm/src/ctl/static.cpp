@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // WC_STATIC: text (SS_TEXT, with the DT_ alignment and word-break flags in its style), group
 // boxes (SS_GROUPBOX: an etched frame with the text in its top edge), icons and bitmaps
 // (SS_ICON, SS_BITMAP: a resource named by the text, "#id" or 0xFF and a 16-bit id). The

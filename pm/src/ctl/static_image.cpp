@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Finding and decoding the image of an icon or bitmap static, from the linked resources.
 // Decoded at each paint: a static is painted rarely.
 #include "static_image.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The image of an SS_ICON or SS_BITMAP static, named by the static's text.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Template tree walk without recursion: a stack of the items still owed children.
 #include "creation_order.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The order in which a dialog's windows are made from its template: items are stored in tree
 // order, the dialog first and each item followed by its children (cChildren counts the direct
 // ones), and are created in that order, each inside its parent. That order is also the

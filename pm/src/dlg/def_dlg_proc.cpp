@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // WinDefDlgProc: what a dialog does with what its procedure passes on. Keys the focused item did
 // not use come here (a control hands them to its owner, the dialog): Tab and Shift+Tab move
 // between tab stops, the arrow keys round the focused item's group (an automatic radio button

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the dialog manager's dialog files share: the record a dialog frame keeps, the procedure
 // it is subclassed with, and the dialog's items as the keyboard sees them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Dialog items: the item list in template order and its navigation (WinEnumDlgItem), messages
 // and values by item id, and dialog units by WinMapDlgPoints.
 #include <algorithm>

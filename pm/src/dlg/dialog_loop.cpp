@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The modal loop of dialogs and message boxes: WinProcessDlg runs the thread's ordinary
 // retrieval and dispatch, for every window, until WinDismissDlg ends it. Each running loop keeps
 // a record on its own stack frame in a list, innermost last, so WinDismissDlg finds it by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Dialog-unit conversion: one rounding division used in both directions.
 #include "dialog_units.h"
 

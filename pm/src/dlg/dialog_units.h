@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Dialog units: a horizontal unit is a quarter of the system font's average character width,
 // a vertical unit an eighth of its character height. Every conversion of the dialog manager
 // goes through these functions, so templates come out the same wherever they are used.

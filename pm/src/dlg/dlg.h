@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the dialog manager's files share: the records its frames keep, the owner disabled during
 // a modal loop, and the running loops.
 #pragma once

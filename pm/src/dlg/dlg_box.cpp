@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Making dialogs from templates (WinCreateDlg, WinLoadDlg) and running them (WinDlgBox).
 //
 // A dialog is made in this order: the template is read and checked; the frame is created

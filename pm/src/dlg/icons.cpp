@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Message box icons built from a few shapes, each a coverage function sampled 4 x 4 per pixel
 // and painted over the last: a yellow warning triangle with "!", a red stop disc, a blue
 // information disc with "i", a blue question disc with "?".

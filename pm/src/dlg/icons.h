@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The message box icons (MB_ICONEXCLAMATION and its kin), drawn by the code as 32 x 32 ARGB
 // images: no resource is needed for them.
 #pragma once

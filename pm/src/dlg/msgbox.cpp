@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // WinMessageBox: builds a dialog-bordered frame with the style's icon (painted by the frame),
 // the text in a word-breaking static and a row of push buttons, centres it over its owner,
 // and runs the modal loop until a button, Enter, Escape or a close request ends it.

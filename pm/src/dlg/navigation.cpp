@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Dialog navigation: index walks over the item list with wrap-around.
 #include "navigation.h"
 

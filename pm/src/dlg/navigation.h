@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keyboard navigation among a dialog's items, as pure functions over the items in sibling
 // order (template order). Tab and Shift+Tab go from tab stop to tab stop over the whole dialog;
 // the arrow keys go round the group of the focused item, a group running from an item with

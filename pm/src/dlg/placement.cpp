@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Dialog placement: reference point plus offset, then clamped to the screen.
 #include "placement.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where a dialog opens. Its template position counts from the pointer (FS_MOUSEALIGN), from the
 // screen's lower-left corner (FS_SCREENALIGN) or, with neither, from its owner window's
 // lower-left corner; a dialog that would stick out of the screen is moved back onto it.

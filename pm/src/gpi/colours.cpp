@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PM's default colour table: the index a program names to the colour it gets.
 #include "core/internal.h"
 #include "pm/pmgpi.h"

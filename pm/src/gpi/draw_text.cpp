@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // WinDrawText and GpiCharStringAt: text layout (gpi/text.h) placed on a presentation space.
 // Coordinates come in window coordinates; the space's origin takes them to the host surface,
 // and every call clips to the space's clip (and WinDrawText to its rectangle as well).

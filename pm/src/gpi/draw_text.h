@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text on a presentation space: the font a window draws with, and the multi-line drawing that
 // the static control needs (WinDrawText itself draws one line, as PM's does).
 #pragma once

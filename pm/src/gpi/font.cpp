@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Lookup over the built-in font table: PM font names to fonts, characters to glyphs.
 #include "gpi/font.h"
 

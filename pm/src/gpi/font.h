@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's fonts: antialiased glyph tables rendered at build time (tools/fonts) and linked
 // in, looked up by PM font name ("8.Tms Rmn", "10.System Proportional").
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Line breaking, alignment and glyph drawing for WinDrawText and GpiCharStringAt.
 //
 // LayoutText finds each line with NextLine (one pass over the characters, remembering the last

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text as PM lays it out and draws it, over one Font and independent of presentation spaces
 // and windows: WinDrawText and GpiCharStringAt are built on these.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host seam: everything the PM core needs from the machine it runs on.
 //
 // The core owns windows, messages and painting; a host supplies the clock, input sampling, one

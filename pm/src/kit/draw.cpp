@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The kit's drawing on the presentation space's surface. Rectangles go through WinFillRect;
 // discs are coverage masks computed here by 4 x 4 supersampling.
 #include "kit/kit.h"

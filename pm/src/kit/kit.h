@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The control kit: what the predefined controls and the dialog manager need from PM beyond its
 // published calls. Controls are clients of PM: they act through the PM API and this one
 // header, never through the core's records. It holds three things:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The kit's resources: the linked resource table, and its bitmaps and pointers decoded.
 #include "kit/kit.h"
 #include "res/bitmap.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The kit's fonts and text: the font a window draws with, measured and drawn through the
 // text layout of gpi/text.h.
 #include <algorithm>

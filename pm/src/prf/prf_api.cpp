@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Prf* calls. A handle holds the profile's path (made absolute at open) and the document
 // last read from it. Reads answer from that document; every write locks the folder, reads the
 // file afresh, applies its one change and replaces the file atomically, so writers in other

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The profile service's process-wide state, as the start of a program sees it.
 #pragma once
 

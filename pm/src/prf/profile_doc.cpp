@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Document queries and edits, and the canonical form of the lines that an edit writes.
 #include <set>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A profile file held in memory as its lines. Lines the parser understands (application headers
 // and entries) carry their meaning; every line keeps its original bytes, so a change rewrites
 // only the lines it touches and everything else (comments, unknown lines, other applications)

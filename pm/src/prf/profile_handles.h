@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The open profiles of the process, addressed by HINI: slot index + 1 in the low 16 bits and a
 // generation in the high 16 bits, so a handle that was closed (or whose slot was reused since)
 // is refused.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Parser of the profile file: bytes in, a Document of lines out, with the lines it could not
 // read. Grammar (one line at a time; FORMAT.md has it with examples):
 //

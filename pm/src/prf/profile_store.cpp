@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // File access of the profile service: whole-file reads, atomic replacement, the folder lock.
 #include "prf/profile_store.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The profile file on disk: reading it whole, replacing it atomically, and the advisory lock
 // that serialises read-modify-write cycles between processes. Errors come back as values, with
 // the reason in words (the system's text for an errno, or the store's own) for one message.

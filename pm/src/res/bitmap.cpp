@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // OS/2 bitmap file reader. A file header [u16 usType][u32 cbSize][i16 xHot][i16 yHot]
 // [u32 offBits] is followed by an info header and its colour table; the pixel rows sit at
 // offBits, bottom row first, each padded to 4 bytes. Their size is always worked out from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reader of the OS/2 bitmap file format: bitmaps ("BM") and pointers and icons, monochrome
 // ("PT", "IC": one 1-bit AND/XOR mask of twice the height) or colour ("CP", "CI": the mask's
 // header followed by the colour bitmap's). Either info header form: the 12-byte

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bounds-checked little-endian reads at an offset of a byte span: each returns nothing when the
 // value would reach past the end, so a reader never touches a byte it was not given.
 #pragma once

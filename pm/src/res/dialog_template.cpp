@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Dialog template reader. First the header, then the item tree walked from the dialog item,
 // each item's children counted against the template's room so a bad count cannot run on; then
 // each item's data: class name and text by offset and length, presentation parameters as

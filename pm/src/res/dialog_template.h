@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reader of the PM dialog template (RT_DIALOG, DLGTEMPLATE): a 14-byte header, an array of
 // 30-byte DLGTITEMs in tree order (the dialog first, each item followed by its children) and
 // a data area of class names, texts, presentation parameters and control data reached by

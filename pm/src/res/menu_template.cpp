@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Menu template reader: one level is [u32 cb][u16 codepage][u16 reserved][u16 count] then
 // count items of [u16 style][u16 attribute][u16 id][text NUL if MIS_TEXT][level if MIS_SUBMENU].
 // Every level must fill exactly the bytes its cb gives it, inside its parent's.

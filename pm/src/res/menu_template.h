@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reader of the OS/2 menu template (RT_MENU): a length-prefixed level of items, each item
 // optionally followed by its text and by the nested template of its pull-down.
 #pragma once

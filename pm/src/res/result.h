@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The outcome of reading a resource: a value, or the reason it was refused.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "res/table.h"
 
 namespace pm::res {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The resources linked into the program ("resource module NULLHANDLE"): a table generated at
 // build time by the resource compiler, looked up by type (RT_*) and id.
 #pragma once

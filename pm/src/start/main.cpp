@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The process entry of a PM program on this layer: connect the linked host, then run the
 // application's entry point on it. No display is the one error reported here, with exit 1.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Release only: the C++ runtime's reports of a misused container or a failed allocation end the
 // program through the terminate handler rather than as exceptions. Nothing in the program
 // catches one, so this is how they would end anyway; with nothing left that throws, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What ends the program when the C++ runtime gives up (an allocation fails, a container is
 // misused): one line and an abort. Nothing in the program catches an exception, so the runtime's
 // default ending, which names the exception's type, would only add its demangler to every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A program linked with the headless host runs on a virtual desktop of its own.
 #include "host/headless/headless_host.h"
 

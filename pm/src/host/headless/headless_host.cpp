@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headless host's windows, input script and scenario driver.
 #include "host/headless/headless_host.h"
 

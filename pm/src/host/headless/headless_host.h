@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headless host: a virtual desktop for tests. It has a virtual millisecond clock that only
 // moves when a scenario lets time pass, a scripted pointer and 256-entry key table, windows
 // that draw into memory, and a scenario driver whose steps run whenever the program's queue

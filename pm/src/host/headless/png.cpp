@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Saving what the headless desktop shows as a PNG file, for tests and demos.
 #include <cstdio>
 #include <memory>

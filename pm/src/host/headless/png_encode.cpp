@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PNG encoding: filter byte 0 on every row, zlib stream of stored blocks, CRC and Adler-32.
 #include "host/headless/png_encode.h"
 

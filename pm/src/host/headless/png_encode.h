@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A minimal PNG encoder (stored deflate blocks, no compression): enough for screenshots of the
 // headless desktop and for the icon made at build time. Depends on the host's image types only.
 #pragma once

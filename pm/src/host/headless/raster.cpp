@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Software drawing for the headless host.
 #include "host/headless/raster.h"
 

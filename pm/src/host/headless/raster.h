@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An ARGB32 raster in memory with a Surface that draws into it. Pixel (x, y) is in PM
 // coordinates (y up); rows are stored top to bottom.
 #pragma once

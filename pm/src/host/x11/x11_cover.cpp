@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cover (blank) window: one override-redirect window over the whole root, black from its
 // background, kept on top, with its own cursor and the keyboard and pointer grabs. Painting
 // entry points for every window sit here too.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Opening the display, interning atoms, and keeping Xlib from ever ending the process.
 #include "host/x11/x11_display.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The X connection and what hangs off it process-wide: error handlers, interned atoms, the
 // "display is gone" flag. Every other file of the X11 host asks `Alive()` before an Xlib call,
 // so nothing touches a connection after its IO error.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The X error handler and the policy of telling. Process-wide state, since Xlib's handler has
 // no context of its own; StartErrors sets it to its starting values for each connection.
 #include "host/x11/x11_errors.h"

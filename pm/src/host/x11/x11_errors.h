@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // X errors: the few that are part of normal life go unsaid, every other kind is told once on
 // stderr. Errors arrive while Xlib reads, often before the events that explain them (a window
 // destroyed by another client, then our request on it), so they are kept and told after the

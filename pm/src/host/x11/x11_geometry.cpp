@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Geometry of host windows: the requested outer rectangle in, the window manager's frame
 // extents and state read back, and Configured out when any of them changed.
 #include <X11/Xatom.h>

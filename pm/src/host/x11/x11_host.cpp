@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Connect, the clock, the screen, the pointer and the key table of the X11 host.
 //
 // The key table joins what is held now (the keymap and the pointer button mask, asked for

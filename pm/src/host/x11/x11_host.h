@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The X11 host: one object behind pm::host::Host. Its methods live in these files:
 // x11_host.cpp (connection, clock, screen, pointer, key table), x11_window.cpp (windows,
 // properties, show states), x11_geometry.cpp (rectangles, extents, Configured), x11_cover.cpp

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/x11/x11_idle_pages.h"
 
 #include <fcntl.h>

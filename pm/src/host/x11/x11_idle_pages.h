@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Giving back the program's own code and constant pages once it has gone quiet.
 //
 // Start-up touches nearly all of the program file: window creation, layout, resources, fonts and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/x11/x11_keys.h"
 
 #include <X11/keysym.h>

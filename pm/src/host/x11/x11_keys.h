@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keysyms and pointer buttons to PM's key table indexes and virtual keys. Pure functions, no
 // connection needed, so the mapping is tested on its own.
 //

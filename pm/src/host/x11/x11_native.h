@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test access to the X window behind a host window, without X11 headers.
 #pragma once
 

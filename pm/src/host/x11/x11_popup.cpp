@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pull-downs: override-redirect windows the window manager never sees, placed where the core
 // asks but kept on the screen. While one is shown it holds the pointer grab with owner events,
 // so presses on the program's own windows reach them as usual, while a press anywhere else

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Small helpers for window properties and client messages to the window manager.
 #pragma once
 

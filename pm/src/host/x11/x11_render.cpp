@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rendering extension's requests on the wire. Layouts are the extension's protocol: a 4-byte
 // header (major opcode, minor opcode, length), then the fields; lists (attribute values,
 // rectangles) follow as they lie in memory, which is their wire form in the client's byte order.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rendering extension, without its client library: the picture formats the host draws
 // with, asked for once at start through XCB, and the few requests it makes. A library of its
 // own would cost every process more resident pages than this file.

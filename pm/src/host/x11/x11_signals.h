@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SIGTERM, SIGINT and SIGHUP become a byte on a self-pipe; the wait polls its read end and
 // turns the byte into QuitRequested(Signal). The handler does nothing else.
 #pragma once

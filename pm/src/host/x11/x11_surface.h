@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawing on a window on the server. PM content coordinates (y up) become X coordinates
 // (y down) in `Flip` alone; fills and lines go through a GC, masks and images through the
 // rendering extension.

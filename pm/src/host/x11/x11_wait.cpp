@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one blocking call: X events and signals become HostEvents here and nowhere else.
 //
 // Wait: deliver what is queued already, else poll the X socket and the signal pipe until the

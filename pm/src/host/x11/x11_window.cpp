@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Frames: managed top-level windows, described to the window manager through ICCCM, EWMH and
 // Motif properties; their show states go through the window manager as requests. Geometry is
 // in x11_geometry.cpp, the cover in x11_cover.cpp.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Requests and replies of the extensions the host speaks without their client libraries, as
 // bytes at the offsets their protocols give. Fields are in the client's byte order, as XCB
 // itself encodes: the server swaps them when its own order differs.

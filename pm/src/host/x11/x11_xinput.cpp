@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two requests (version, event selection) and the one event of the input extension that the
 // host uses, on the wire. Layouts are the extension's protocol: a 4-byte request header that XCB
 // fills in, then the fields; events are 32 bytes, the raw ones followed by valuators we skip.

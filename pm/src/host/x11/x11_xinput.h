@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Raw key and button presses from the input extension (version 2), without its client library:
 // the host needs two requests and one event of it, and a library of its own would cost every
 // process more resident pages than this file.
