@@ -19,10 +19,11 @@ mirror=$(apt-get indextargets --format '$(RELEASE) $(REPO_URI)' 'Created-By: Pac
 [ -n "$mirror" ] || { echo "fresh-root-check: no apt source for $suite on this machine" >&2; exit 1; }
 
 root=${1:-$(mktemp -d /var/tmp/noctra-fresh-root.XXXXXX)}
+chmod 755 "$root"  # apt's download user must reach the root's folders
 logs=$(mktemp -d /var/tmp/noctra-fresh-logs.XXXXXX)
 mounted=()
 cleanup() {
-  local m
+  local i
   for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do umount -l "${mounted[i]}" 2>/dev/null || true; done
   [ "${KEEP:-0}" = 1 ] || rm -rf --one-file-system "$root"
 }
@@ -34,6 +35,7 @@ echo "fresh-root-check: debootstrap --variant=minbase $suite $root $mirror"
 debootstrap --variant=minbase "$suite" "$root" "$mirror" >"$logs/debootstrap.log" 2>&1 ||
   { tail -n 20 "$logs/debootstrap.log"; exit 1; }
 # The machine's own sources (updates and security too), resolver and a clone of the repository.
+rm -f "$root/etc/apt/sources.list"
 cp -a /etc/apt/sources.list* "$root/etc/apt/" 2>/dev/null || true
 find "$root/etc/apt/sources.list.d" -name '*disabled*' -delete 2>/dev/null || true
 cp /etc/resolv.conf "$root/etc/resolv.conf"
@@ -69,6 +71,9 @@ step apt-get "apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get insta
 step clone 'git clone -q /var/tmp/noctra.git /root/noctra' || result=1
 step "make run" 'cd /root/noctra && unset DISPLAY && make run' || result=1
 step "make test" 'cd /root/noctra && make test' || result=1
+echo "commands or files that were missing:"
+grep -h -E 'command not found|: not found|No such file or directory|Could NOT find|not found in' \
+  "$logs"/*.log | sort -u | sed 's/^/  /' || echo "  none"
 echo "what setup installed:"
 grep -h '^setup: installing' "$logs"/make*.log | sed 's/^/  /' || true
 echo "packages in the root: $(chroot "$root" dpkg-query -W -f='${Status}\n' | grep -c 'install ok installed')"
