@@ -56,7 +56,8 @@ test: setup
 	@cmake -S . -B $(BUILD_TEST_RELEASE) $(RELEASE) -DNOCTRA_WERROR=ON >/dev/null
 	@cmake --build $(BUILD_TEST_RELEASE) -j $(JOBS)
 	@cmake -S . -B $(BUILD_TEST) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNOCTRA_SANITIZE=ON \
-	  -DNOCTRA_WERROR=ON -DNOCTRA_RELEASE_BUILD=$(CURDIR)/$(BUILD_TEST_RELEASE) >/dev/null
+	  -DNOCTRA_WERROR=ON -DNOCTRA_TEST_ONLY= -DNOCTRA_RELEASE_BUILD=$(CURDIR)/$(BUILD_TEST_RELEASE) \
+	  >/dev/null
 	@cmake --build $(BUILD_TEST) -j $(JOBS)
 	@cd $(BUILD_TEST) && ctest --output-on-failure -j $(JOBS) --timeout 300
 	@echo "End-to-end tests once more, against the Release program:"
