@@ -56,8 +56,10 @@ step() {  # step NAME COMMAND: runs COMMAND in the new root, times it, keeps its
   start=$(date +%s)
   chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 \
     TERM=dumb JOBS="${JOBS:-}" bash -c "$*" >"$logs/$name.log" 2>&1 || status=$?
-  local took=$(($(date +%s) - start))
-  printf '%-16s %s  exit %d  (%s)\n' "$name" "$(elapsed $took)" "$status" "$*" | tee -a "$logs/summary"
+  local took=$(($(date +%s) - start)) count
+  count=$(chroot "$root" dpkg-query -W -f='${Status}\n' | grep -c 'install ok installed')
+  printf '%-10s %s  exit %d  %4d packages installed then  (%s)\n' "$name" "$(elapsed $took)" \
+    "$status" "$count" "$*" | tee -a "$logs/summary"
   if [ "$status" -ne 0 ]; then
     echo "---- last lines of $name:"
     tail -n 30 "$logs/$name.log"
@@ -66,16 +68,17 @@ step() {  # step NAME COMMAND: runs COMMAND in the new root, times it, keeps its
 }
 
 result=0
+step minbase 'true'
 step apt-get "apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $packages" ||
   result=1
 step clone 'git clone -q /var/tmp/noctra.git /root/noctra' || result=1
 step "make run" 'cd /root/noctra && unset DISPLAY && make run' || result=1
 step "make test" 'cd /root/noctra && make test' || result=1
+step "make deb" 'cd /root/noctra && make deb && ls build/deb/*.deb' || result=1
 echo "commands or files that were missing:"
 grep -h -E 'command not found|: not found|No such file or directory|Could NOT find|not found in' \
   "$logs"/*.log | sort -u | sed 's/^/  /' || echo "  none"
 echo "what setup installed:"
 grep -h '^setup: installing' "$logs"/make*.log | sed 's/^/  /' || true
-echo "packages in the root: $(chroot "$root" dpkg-query -W -f='${Status}\n' | grep -c 'install ok installed')"
 echo "logs in $logs"
 exit "$result"
