@@ -10,11 +10,13 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "core/slot_table.h"
 #include "core/window.h"
 #include "host/host.h"
+#include "kit/classes.h"
 #include "pm/pmtypes.h"
 
 namespace pm::core {
@@ -136,6 +138,10 @@ Context* Ctx();
 // The host the next WinInitialize uses; the launcher or a test sets it.
 void UseHost(host::Host* h);
 host::Host* InstalledHost();
+// The controls' classes the next WinInitialize registers beside the core's frame class; the
+// launcher or a test hands over the controls library's table (ctl/controls.h). It must outlive
+// every context made from it.
+void UseClasses(std::span<const kit::ClassDescriptor> table);
 // Tests: every context created from now on reports each dispatched message here.
 void ObserveDispatch(std::function<void(const QMSG&)> observer);
 // Tests: runs on every context as WinInitialize creates it (to use up timers, say).

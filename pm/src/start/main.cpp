@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/context.h"
+#include "ctl/controls.h"
 
 int NoctraMain(void);
 
@@ -16,6 +17,7 @@ int main() {
     return 1;
   }
   pm::core::UseHost(host.get());
+  pm::core::UseClasses(pm::ctl::ControlClasses());
   const int rc = NoctraMain();
   pm::core::UseHost(nullptr);
   return rc;
