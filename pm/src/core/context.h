@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "core/slot_table.h"
@@ -142,6 +143,9 @@ host::Host* InstalledHost();
 // launcher or a test hands over the controls library's table (ctl/controls.h). It must outlive
 // every context made from it.
 void UseClasses(std::span<const kit::ClassDescriptor> table);
+// The name the program was started by (argv[0]); its last part names the windows' class. Not
+// handed over, the executable's name is used.
+void UseProgramName(std::string_view argv0);
 // Tests: every context created from now on reports each dispatched message here.
 void ObserveDispatch(std::function<void(const QMSG&)> observer);
 // Tests: runs on every context as WinInitialize creates it (to use up timers, say).

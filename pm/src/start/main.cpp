@@ -9,7 +9,7 @@
 
 int NoctraMain(void);
 
-int main() {
+int main(int, char** argv) {
   std::string error;
   std::unique_ptr<pm::host::Host> host = pm::host::Connect(error);
   if (!host) {
@@ -18,6 +18,7 @@ int main() {
   }
   pm::core::UseHost(host.get());
   pm::core::UseClasses(pm::ctl::ControlClasses());
+  pm::core::UseProgramName(argv[0] ? argv[0] : "");
   const int rc = NoctraMain();
   pm::core::UseHost(nullptr);
   return rc;
