@@ -509,6 +509,31 @@ TEST_F(Dialogs, ControlDataIsCheckedAgainstTheLengthTheTemplateHolds) {
   }
 }
 
+// Sizes and positions far beyond the screen are kept to what a host can represent, for the
+// frame and its items alike, and the headless host's memory stays bounded.
+TEST_F(Dialogs, AHugeTemplateIsKeptToWhatTheHostCanRepresent) {
+  constexpr LONG kLimit = pm::host::kCoordLimit;
+  dlgtest::Item frameItem = Frame(WS_VISIBLE, FCF_TITLEBAR, 1, -30000, 30000);
+  frameItem.cx = frameItem.cy = 30000;
+  const HWND d = Create({frameItem, {.cls = 3, .text = "B", .style = WS_VISIBLE, .x = 30000,
+                                     .y = -30000, .cx = 30000, .cy = 30000, .id = 20}});
+  ASSERT_NE(d, NULLHANDLE);
+  for (HWND h : {d, WinWindowFromID(d, 20)}) {
+    const Pos p = PosOf(h);
+    EXPECT_GE(p.x, -kLimit);
+    EXPECT_GE(p.y, -kLimit);
+    EXPECT_LE(p.x + p.cx, kLimit);
+    EXPECT_LE(p.y + p.cy, kLimit);
+    EXPECT_GT(p.cx, 0);
+  }
+  const auto* hw = HostOf(d);
+  ASSERT_NE(hw, nullptr);
+  EXPECT_LE(hw->outer.cx, 2 * kLimit);
+  EXPECT_LE(hw->content.cx(), pm::host::headless::kMaxRasterSide);
+  EXPECT_LE(hw->content.cy(), pm::host::headless::kMaxRasterSide);
+  WinDestroyWindow(d);
+}
+
 TEST_F(Dialogs, ATemplateThatCannotBeMadeLeavesNothingBehind) {
   const size_t before = s.host.Windows().size();
   // An item of a class nobody registered: the frame made so far goes again.

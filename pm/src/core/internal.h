@@ -13,6 +13,9 @@ std::unique_ptr<Context>& ContextSlot();
 void RunCreatedHook(Context& c);
 
 // Geometry helpers (host::Rect: lower-left + extent).
+// The rectangle as a window keeps it: inside what a host can represent (host::kCoordLimit),
+// the size first, then the position. Every rectangle a window is given passes through here.
+host::Rect Representable(const host::Rect& r);
 host::Rect Intersect(const host::Rect& a, const host::Rect& b);
 host::Rect Union(const host::Rect& a, const host::Rect& b);
 inline host::Rect Bounds(const Window& w) { return {0, 0, w.rect.cx, w.rect.cy}; }

@@ -111,7 +111,7 @@ HWND pm::core::CreateWindowWith(HWND hwndParent, PCSZ pszClass, PCSZ pszName, UL
   win->id = id;
   win->parent = hwndParent;
   win->owner = c->Find(hwndOwner) ? hwndOwner : NULLHANDLE;
-  win->rect = {x, y, cx, cy};
+  win->rect = Representable({x, y, cx, cy});
   if (pszName) win->text = pszName;
   win->windowWords.assign(cls->windowWords, 0);
   win->ctlDataBytes = pCtlData ? ctlDataBytes : std::nullopt;
@@ -149,8 +149,10 @@ HWND pm::core::CreateWindowWith(HWND hwndParent, PCSZ pszClass, PCSZ pszName, UL
     w->insets = c->host.DecorInsets(w->hostWindow);
   }
 
-  CREATESTRUCT cs{pPresParams, pCtlData, id,      hwndInsertBehind, hwndOwner, cy,        cx,
-                  y,           x,        flStyle, pszName,          pszClass,  hwndParent};
+  // The window as it was made, inside what the host can represent.
+  const host::Rect at = w->rect;
+  CREATESTRUCT cs{pPresParams, pCtlData, id,   hwndInsertBehind, hwndOwner, at.cy,     at.cx,
+                  at.y,        at.x,     flStyle, pszName,       pszClass,  hwndParent};
   MRESULT refused = Send(*c, hwnd, WM_CREATE, pCtlData, &cs);
   w = c->windows.Get(hwnd);
   if (!w) return NULLHANDLE;
@@ -160,8 +162,8 @@ HWND pm::core::CreateWindowWith(HWND hwndParent, PCSZ pszClass, PCSZ pszName, UL
     return NULLHANDLE;
   }
   w->created = true;
-  if (cx > 0 && cy > 0 && !w->isFrame) {
-    Send(*c, hwnd, WM_SIZE, MPFROM2SHORT(0, 0), MPFROM2SHORT(cx, cy));
+  if (at.cx > 0 && at.cy > 0 && !w->isFrame) {
+    Send(*c, hwnd, WM_SIZE, MPFROM2SHORT(0, 0), MPFROM2SHORT(at.cx, at.cy));
     w = c->windows.Get(hwnd);
     if (!w) return NULLHANDLE;
   }
