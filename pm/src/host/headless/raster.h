@@ -11,8 +11,8 @@
 namespace pm::host::headless {
 
 // A window's content is kept up to this many pixels each way from its lower-left corner; what
-// lies beyond is not drawn, so the memory a window takes is bounded (64 MB).
-inline constexpr int32_t kMaxRasterSide = 4096;
+// lies beyond is not drawn, so the memory a window takes is bounded (16 MB).
+inline constexpr int32_t kMaxRasterSide = 2048;
 
 class Raster {
  public:
