@@ -35,9 +35,9 @@ std::span<const uint8_t>& Template() {
 // Below 32: one of the keys the dialog manager and the controls act on (16 and up with Shift);
 // from 32: that character.
 KeyEvent KeyOf(uint8_t b) {
-  static constexpr uint16_t kVks[16] = {VK_TAB,    VK_BACKTAB, VK_LEFT, VK_RIGHT, VK_UP,    VK_DOWN,
-                                        VK_HOME,   VK_END,     VK_ENTER, VK_NEWLINE, VK_ESC,
-                                        VK_SPACE,  VK_F10,     VK_ALT,  VK_PAGEUP, VK_PAGEDOWN};
+  static constexpr uint16_t kVks[16] = {
+      VK_TAB,   VK_BACKTAB, VK_LEFT, VK_RIGHT, VK_UP,  VK_DOWN, VK_HOME,   VK_END,
+      VK_ENTER, VK_NEWLINE, VK_ESC,  VK_SPACE, VK_F10, VK_ALT,  VK_PAGEUP, VK_PAGEDOWN};
   KeyEvent k;
   if (b < 32) {
     k.vk = kVks[b % 16];

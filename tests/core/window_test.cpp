@@ -185,7 +185,8 @@ TEST_F(Frames, RectanglesAreKeptToWhatTheHostCanRepresent) {
                                     HWND_TOP, 9, nullptr, nullptr);
   SWP swp{};
   WinQueryWindowPos(made, &swp);
-  EXPECT_EQ((pm::host::Rect{swp.x, swp.y, swp.cx, swp.cy}), (pm::host::Rect{-kL, -kL, 2 * kL, 2 * kL}));
+  EXPECT_EQ((pm::host::Rect{swp.x, swp.y, swp.cx, swp.cy}),
+            (pm::host::Rect{-kL, -kL, 2 * kL, 2 * kL}));
 }
 
 TEST_F(Frames, DestroyingTheFrameDestroysTheClient) {

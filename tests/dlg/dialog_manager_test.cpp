@@ -498,8 +498,14 @@ TEST_F(Dialogs, ControlDataIsCheckedAgainstTheLengthTheTemplateHolds) {
   const size_t before = s.host.Windows().size();
   for (const auto& c : cases) {
     const HWND d = Create({Frame(WS_VISIBLE, FCF_TITLEBAR, 1),
-                           {.cls = c.cls, .style = WS_VISIBLE, .x = 5, .y = 5, .cx = 60, .cy = 20,
-                            .id = 20, .ctlData = c.data}});
+                           {.cls = c.cls,
+                            .style = WS_VISIBLE,
+                            .x = 5,
+                            .y = 5,
+                            .cx = 60,
+                            .cy = 20,
+                            .id = 20,
+                            .ctlData = c.data}});
     EXPECT_EQ(d != NULLHANDLE, c.made) << c.what;
     if (d) {
       EXPECT_NE(WinWindowFromID(d, 20), NULLHANDLE) << c.what;
@@ -515,8 +521,15 @@ TEST_F(Dialogs, AHugeTemplateIsKeptToWhatTheHostCanRepresent) {
   constexpr LONG kLimit = pm::host::kCoordLimit;
   dlgtest::Item frameItem = Frame(WS_VISIBLE, FCF_TITLEBAR, 1, -30000, 30000);
   frameItem.cx = frameItem.cy = 30000;
-  const HWND d = Create({frameItem, {.cls = 3, .text = "B", .style = WS_VISIBLE, .x = 30000,
-                                     .y = -30000, .cx = 30000, .cy = 30000, .id = 20}});
+  const HWND d = Create({frameItem,
+                         {.cls = 3,
+                          .text = "B",
+                          .style = WS_VISIBLE,
+                          .x = 30000,
+                          .y = -30000,
+                          .cx = 30000,
+                          .cy = 30000,
+                          .id = 20}});
   ASSERT_NE(d, NULLHANDLE);
   for (HWND h : {d, WinWindowFromID(d, 20)}) {
     const Pos p = PosOf(h);

@@ -93,10 +93,10 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
                           hwndInsertBehind, id, pCtlData, std::nullopt, pPresParams);
 }
 
-HWND pm::core::CreateWindowWith(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle,
-                                LONG x, LONG y, LONG cx, LONG cy, HWND hwndOwner,
-                                HWND hwndInsertBehind, ULONG id, PVOID pCtlData,
-                                std::optional<size_t> ctlDataBytes, PVOID pPresParams) {
+HWND pm::core::CreateWindowWith(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, LONG x,
+                                LONG y, LONG cx, LONG cy, HWND hwndOwner, HWND hwndInsertBehind,
+                                ULONG id, PVOID pCtlData, std::optional<size_t> ctlDataBytes,
+                                PVOID pPresParams) {
   Context* c = Ctx();
   if (!c || !c->hmq) return NULLHANDLE;
   Window* parent = c->Find(hwndParent);
@@ -151,8 +151,8 @@ HWND pm::core::CreateWindowWith(HWND hwndParent, PCSZ pszClass, PCSZ pszName, UL
 
   // The window as it was made, inside what the host can represent.
   const host::Rect at = w->rect;
-  CREATESTRUCT cs{pPresParams, pCtlData, id,   hwndInsertBehind, hwndOwner, at.cy,     at.cx,
-                  at.y,        at.x,     flStyle, pszName,       pszClass,  hwndParent};
+  CREATESTRUCT cs{pPresParams, pCtlData, id,      hwndInsertBehind, hwndOwner, at.cy,     at.cx,
+                  at.y,        at.x,     flStyle, pszName,          pszClass,  hwndParent};
   MRESULT refused = Send(*c, hwnd, WM_CREATE, pCtlData, &cs);
   w = c->windows.Get(hwnd);
   if (!w) return NULLHANDLE;

@@ -142,9 +142,9 @@ HWND CreateFromTemplate(HWND parent, HWND owner, PFNWP pfnDlgProc, res::Bytes by
     std::string text = item.text;
     if (resource) text = std::string("#").append(std::to_string(*resource));
     // The control data goes with its length, which the control checks its structure against.
-    const HWND hwnd = pm::kit::CreateWindowWithData(
-        made[step.parent], ClassOf(item), text.c_str(), item.style, box.x, box.y, box.cx, box.cy,
-        frame, HWND_TOP, item.id, item.ctlData, nullptr);
+    const HWND hwnd = pm::kit::CreateWindowWithData(made[step.parent], ClassOf(item), text.c_str(),
+                                                    item.style, box.x, box.y, box.cx, box.cy, frame,
+                                                    HWND_TOP, item.id, item.ctlData, nullptr);
     if (!hwnd || !WinIsWindow(hab, frame)) {
       WinDestroyWindow(frame);
       return NULLHANDLE;
