@@ -75,6 +75,7 @@ class X11Host final : public Host {
   Size ScreenSize() override;
   Point PointerPos() override;
   void KeyTable(std::span<uint8_t, 256> table) override;
+  DesktopNews TakeDesktopNews() override;  // x11_desktop_news.cpp
 
   void Wait(std::optional<uint32_t> deadlineMs, HostEvents& sink) override;
   void Poll(HostEvents& sink) override;
