@@ -2,7 +2,7 @@
 # Fails when a file includes what its layer may not (the build's include views enforce most of
 # this; the check also covers headers no build compiles on their own):
 #   - X11 headers and the X11 host outside pm/src/host/x11;
-#   - the hosts' implementations in the core;
+#   - the hosts' implementations (and the session bus service) in the core;
 #   - anything of the layer but its API in the application;
 #   - anything but the API, the kit and the template readers in the controls and dialogs;
 #   - in the layer, a relative path out of a file's folder, which would go round all of the above.
@@ -23,7 +23,7 @@ foreach(f ${files})
     forbid("#include *[<\"](X11/|host/x11/)")
   endif()
   if(f MATCHES "/pm/src/(core|gpi|kit|res|prf)/")
-    forbid("#include *[<\"]host/(x11|headless)/")
+    forbid("#include *[<\"]host/(x11|headless|bus)/")
   endif()
   if(f MATCHES "^${ROOT}/(src|include)/")
     forbid("#include *[<\"](host|core|gpi|prf|res|ctl|dlg|kit)/")
