@@ -11,9 +11,8 @@ static BOOL BlankedByWait(const SETTINGS* pSettings, const IDLESTATE* pState) {
          (ULONG)pSettings->waitMinutes * MS_PER_MINUTE < pState->idleAccumMs;
 }
 
-VOID IdleDecide(const POINTL* pptlPointer, const BYTE* keyTable, ULONG flDesktop,
-                PFNCLOCK pfnClock, const SETTINGS* pSettings, const IDLESTATE* pState,
-                IDLEDECISION* d) {
+VOID IdleDecide(const POINTL* pptlPointer, const BYTE* keyTable, ULONG flDesktop, PFNCLOCK pfnClock,
+                const SETTINGS* pSettings, const IDLESTATE* pState, IDLEDECISION* d) {
   const POINTL p = *pptlPointer;
   d->cRequests = 0;
   d->idleAccumMs = pState->idleAccumMs;

@@ -12,8 +12,8 @@ namespace {
 void OneMinuteWait(test::AppRun& app) {
   app.Take();
   Settings.waitMinutes = 1;
-  WinSendMsg(hwndSlider, SLM_SETSLIDERINFO,
-             MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_INCREMENTVALUE), MPFROMSHORT(1));
+  WinSendMsg(hwndSlider, SLM_SETSLIDERINFO, MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_INCREMENTVALUE),
+             MPFROMSHORT(1));
 }
 
 TEST(DesktopNews, AFilmPlayersResetsKeepTheScreenOn) {
@@ -29,9 +29,8 @@ TEST(DesktopNews, AFilmPlayersResetsKeepTheScreenOn) {
     EXPECT_LT(IdleState.idleAccumMs, 11000u);
   });
   // The film ends: the wait counts from the last reset.
-  h.Pass(59000).Then("a minute after the last reset: not yet", [&](auto&) {
-    EXPECT_EQ(IdleState.blanked, 0u);
-  });
+  h.Pass(59000).Then("a minute after the last reset: not yet",
+                     [&](auto&) { EXPECT_EQ(IdleState.blanked, 0u); });
   h.Pass(2000).Then("above the minute: blanked", [&](auto&) { EXPECT_EQ(IdleState.blanked, 1u); });
   h.Then("the player starts again", [](auto& h) { h.DesktopActivity(); })
       .Pass(1000)
@@ -45,16 +44,23 @@ TEST(DesktopNews, AnInhibitionHoldsTheWaitButNotTheCorner) {
   test::AppRun app;
   auto& h = app.host;
   h.PlacePointer({500, 400});
-  h.Then("a one-minute wait, a presentation inhibits", [&](auto& h) {
-     OneMinuteWait(app);
-     h.Inhibit(true);
-   })
+  h.Then("a one-minute wait, a presentation inhibits",
+         [&](auto& h) {
+           OneMinuteWait(app);
+           h.Inhibit(true);
+         })
       .Pass(180000)
       .Then("three still minutes: not blanked", [&](auto&) { EXPECT_EQ(IdleState.blanked, 0u); })
-      .Then("into the corner", [](auto& h) { h.PlacePointer({1, 1}); })
+      .Then("into the corner",
+            [](auto& h) {
+              h.PlacePointer({1, 1});
+            })
       .Pass(1000)
       .Then("the corner blanks all the same", [&](auto&) { EXPECT_EQ(IdleState.blanked, 1u); })
-      .Then("out again", [](auto& h) { h.PlacePointer({500, 400}); })
+      .Then("out again",
+            [](auto& h) {
+              h.PlacePointer({500, 400});
+            })
       .Pass(1000)
       .Then("the desktop is back; the presentation ends",
             [&](auto& h) {
@@ -74,30 +80,35 @@ TEST(DesktopNews, ABlankingAskedForEndsByAskOrMoveNotByActivity) {
   test::AppRun app;
   auto& h = app.host;
   h.PlacePointer({500, 400});
-  h.Then("a one-minute wait; blanking asked for", [&](auto& h) {
-     OneMinuteWait(app);
-     h.AskBlank(true);
-   })
+  h.Then("a one-minute wait; blanking asked for",
+         [&](auto& h) {
+           OneMinuteWait(app);
+           h.AskBlank(true);
+         })
       .Pass(1000)
-      .Then("blanked at the next tick", [&](auto& h) {
-        EXPECT_EQ(IdleState.blanked, 1u);
-        h.DesktopActivity();
-      })
+      .Then("blanked at the next tick",
+            [&](auto& h) {
+              EXPECT_EQ(IdleState.blanked, 1u);
+              h.DesktopActivity();
+            })
       .Pass(1000)
-      .Then("activity leaves it blank", [&](auto& h) {
-        EXPECT_EQ(IdleState.blanked, 1u);
-        h.AskBlank(false);
-      })
+      .Then("activity leaves it blank",
+            [&](auto& h) {
+              EXPECT_EQ(IdleState.blanked, 1u);
+              h.AskBlank(false);
+            })
       .Pass(1000)
-      .Then("the end asked for ends it", [&](auto& h) {
-        EXPECT_EQ(IdleState.blanked, 0u);
-        h.AskBlank(true);
-      })
+      .Then("the end asked for ends it",
+            [&](auto& h) {
+              EXPECT_EQ(IdleState.blanked, 0u);
+              h.AskBlank(true);
+            })
       .Pass(1000)
-      .Then("blanked again", [&](auto& h) {
-        EXPECT_EQ(IdleState.blanked, 1u);
-        h.PlacePointer({600, 400});
-      })
+      .Then("blanked again",
+            [&](auto& h) {
+              EXPECT_EQ(IdleState.blanked, 1u);
+              h.PlacePointer({600, 400});
+            })
       .Pass(1000)
       .Then("a move ends it as usual", [&](auto&) { EXPECT_EQ(IdleState.blanked, 0u); });
   EXPECT_EQ(app.Run(), 0);

@@ -63,9 +63,9 @@ class FilmsOnX : public Desktop {
   }
   // gdbus as a peer: it calls, prints the reply and leaves the bus.
   xenv::RunResult Gdbus(const std::string& method, std::vector<std::string> args = {}) {
-    std::vector<std::string> argv = {"gdbus",         "call",   "--address", busAddress,
-                                     "--dest",        kDest,    "--object-path", kPath,
-                                     "--method",      std::string(kDest) + "." + method};
+    std::vector<std::string> argv = {
+        "gdbus", "call",          "--address", busAddress, "--dest",
+        kDest,   "--object-path", kPath,       "--method", std::string(kDest) + "." + method};
     argv.insert(argv.end(), args.begin(), args.end());
     return server->Run(argv);
   }

@@ -7,13 +7,14 @@
 namespace pm::host::bus {
 
 bool Inhibitions::InUse(uint32_t cookie) const {
-  return std::any_of(held_.begin(), held_.end(), [&](const Entry& e) { return e.cookie == cookie; });
+  return std::any_of(held_.begin(), held_.end(),
+                     [&](const Entry& e) { return e.cookie == cookie; });
 }
 
 uint32_t Inhibitions::Add(std::string_view holder) {
   if (held_.size() >= kInAll) return 0;
-  const auto mine = std::count_if(held_.begin(), held_.end(),
-                                  [&](const Entry& e) { return e.holder == holder; });
+  const auto mine =
+      std::count_if(held_.begin(), held_.end(), [&](const Entry& e) { return e.holder == holder; });
   if (static_cast<size_t>(mine) >= kPerHolder) return 0;
   // Cookies count up and skip 0 and any still held, so a lifted cookie is not soon reused.
   while (next_ == 0 || InUse(next_)) ++next_;

@@ -35,7 +35,7 @@ class SessionBus {
   bool Open(std::function<uint32_t()> idleMs);
   bool Connected() const { return bus_ != nullptr; }
   int fd() const;
-  short events() const;  // poll's events
+  short events() const;         // poll's events
   uint64_t deadlineUs() const;  // UINT64_MAX: none
   // Reads and answers what has come; a broken connection closes the service quietly.
   void Process();

@@ -16,6 +16,11 @@ constexpr uint32_t kSlackMs = 250;
 
 }  // namespace
 
+bool InputBetween(uint32_t idleBefore, uint32_t atBefore, uint32_t idleNow, uint32_t atNow) {
+  const uint64_t expected = uint64_t{idleBefore} + (atNow - atBefore);
+  return uint64_t{idleNow} + kSlackMs < expected;
+}
+
 bool ServerSaver::Start(xcb_connection_t* c, xcb_window_t root) {
   const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_screensaver_id);
   if (ext == nullptr || !ext->present) return false;
@@ -41,10 +46,7 @@ void ServerSaver::Answer(uint32_t nowMs) {
   if (r == nullptr) return;
   const uint32_t idle = r->ms_since_user_input;
   std::free(r);
-  if (known_) {
-    const uint32_t expected = idleMs_ + (nowMs - answeredAt_);
-    if (idle + kSlackMs < expected) activity_ = true;
-  }
+  if (known_ && InputBetween(idleMs_, answeredAt_, idle, nowMs)) activity_ = true;
   known_ = true;
   idleMs_ = idle;
   answeredAt_ = nowMs;

@@ -11,6 +11,10 @@
 
 namespace pm::host::x11 {
 
+// Whether the server saw input between two answers: `idleBefore` answered at `atBefore`,
+// `idleNow` at `atNow` (the client's milliseconds, wrapping).
+bool InputBetween(uint32_t idleBefore, uint32_t atBefore, uint32_t idleNow, uint32_t atNow);
+
 class ServerSaver {
  public:
   // Asks for the saver's notifications on `root`; false when the server has no such extension

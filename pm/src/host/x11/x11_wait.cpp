@@ -84,7 +84,8 @@ void X11Host::Wait(std::optional<uint32_t> deadlineMs, HostEvents& sink) {
       timeout = timeout < 0 ? kGrabRetryStepMs : std::min(timeout, kGrabRetryStepMs);
     }
     BusBeforePoll(timeout);
-    pollfd fds[3] = {{signals_.readFd(), POLLIN, 0}, {-1, POLLIN, 0}, {bus_.fd(), bus_.events(), 0}};
+    pollfd fds[3] = {
+        {signals_.readFd(), POLLIN, 0}, {-1, POLLIN, 0}, {bus_.fd(), bus_.events(), 0}};
     nfds_t n = 1;
     if (Alive()) {
       fds[1].fd = ConnectionNumber(conn_.dpy());
