@@ -174,21 +174,22 @@ TEST_F(SessionBusTest, RequestsAreToldOnceAndTheStateIsTold) {
   EXPECT_EQ(service->TakeNews(), pm::host::DesktopNews{});
 
   // ActiveChanged at both paths when blanking starts; GetActive and the times follow.
-  int signals = 0, active = -1;
-  auto count = [](sd_bus_message* m, void* s, sd_bus_error*) {
-    int on = 0;
-    sd_bus_message_read(m, "b", &on);
-    ++static_cast<std::pair<int*, int*>*>(s)->first[0];
-    *static_cast<std::pair<int*, int*>*>(s)->second = on;
+  struct Heard {
+    int signals = 0;
+    int active = -1;
+  } heard;
+  auto hear = [](sd_bus_message* m, void* h, sd_bus_error*) {
+    auto* heard = static_cast<Heard*>(h);
+    ++heard->signals;
+    sd_bus_message_read(m, "b", &heard->active);
     return 0;
   };
-  std::pair<int*, int*> seen{&signals, &active};
   ASSERT_GE(
-      sd_bus_match_signal(peer, nullptr, nullptr, nullptr, kDest, "ActiveChanged", count, &seen),
+      sd_bus_match_signal(peer, nullptr, nullptr, nullptr, kDest, "ActiveChanged", hear, &heard),
       0);
   service->SetBlanked(true);
-  EXPECT_TRUE(Pump([&] { return signals == 2; }));
-  EXPECT_EQ(active, 1);
+  EXPECT_TRUE(Pump([&] { return heard.signals == 2; }));
+  EXPECT_EQ(heard.active, 1);
   Answer get, idle;
   Call(peer, "/ScreenSaver", "GetActive", get);
   int on = 0;
@@ -199,8 +200,8 @@ TEST_F(SessionBusTest, RequestsAreToldOnceAndTheStateIsTold) {
   sd_bus_message_read(idle.reply, "u", &seconds);
   EXPECT_EQ(seconds, 42u);
   service->SetBlanked(false);
-  EXPECT_TRUE(Pump([&] { return signals == 4; }));
-  EXPECT_EQ(active, 0);
+  EXPECT_TRUE(Pump([&] { return heard.signals == 4; }));
+  EXPECT_EQ(heard.active, 0);
 }
 
 TEST_F(SessionBusTest, ANameAlreadyOfferedIsLeftToItsOwner) {
