@@ -11,7 +11,7 @@
 #     pm/src/host/x11/, and in the programs that are X clients of their own to look at or drive
 #     the server: tests/x11 (the host against a private server), tests/xenv (that server),
 #     tests/e2e (the real program through XTest) and bench/ (the real program's latency);
-#   - no host implementation in the core;
+#   - no host implementation, nor the session bus service, in the core;
 #   - nothing of the layer but its API in the application;
 #   - nothing but the API, the kit and the template readers in the controls and dialogs.
 file(GLOB_RECURSE files
@@ -36,7 +36,7 @@ foreach(f ${files})
     forbid("host/x11/")
   endif()
   if(rel MATCHES "^pm/src/(core|gpi|kit|res|prf)/")
-    forbid("host/(x11|headless)/")
+    forbid("host/(x11|headless|bus)/")
   endif()
   if(rel MATCHES "^(src|include)/")
     forbid("(host|core|gpi|prf|res|ctl|dlg|kit|start)/")
