@@ -24,7 +24,8 @@ VOID IdleDecide(const POINTL* pptlPointer, const BYTE* keyTable, PFNCLOCK pfnClo
   }
 
   const BOOL moved = (p.x != pState->lastPointerPos.x || p.y != pState->lastPointerPos.y);
-  const BOOL inCorner = IsInActivationCorner(p, pState->desktopRect);
+  const BOOL inCorner =
+      IsInReachableCorner(p, pState->desktopRect, pState->monitors, pState->cMonitors);
   if (!pState->blanked) {
     if (inCorner) {
       Request(d, UM_START_BLANKING);

@@ -98,10 +98,16 @@ void X11Host::Wait(std::optional<uint32_t> deadlineMs, HostEvents& sink) {
       // Not even the signal pipe can be waited on: sleep out the wait rather than spin, and
       // look at the pipe afterwards.
       poll(nullptr, 0, timeout < 0 ? kGrabRetryStepMs : timeout);
-      if (signals_.Drain()) counting.QuitRequested(QuitReason::Signal);
+      if (signals_.Drain()) {
+        ending_ = true;
+        counting.QuitRequested(QuitReason::Signal);
+      }
       continue;
     }
-    if ((fds[0].revents & POLLIN) && signals_.Drain()) counting.QuitRequested(QuitReason::Signal);
+    if ((fds[0].revents & POLLIN) && signals_.Drain()) {
+      ending_ = true;
+      counting.QuitRequested(QuitReason::Signal);
+    }
     if (n == 2 && (fds[1].revents & (POLLERR | POLLNVAL))) {
       conn_.MarkLost();
     } else if (n == 2 && fds[1].revents != 0) {
@@ -122,6 +128,11 @@ void X11Host::TakeOverQueued() {
 }
 
 void X11Host::Deliver(HostEvents& sink) {
+  // A signal that came while a reply was awaited (the sample's) goes first.
+  if (quitPending_) {
+    quitPending_ = false;
+    sink.QuitRequested(QuitReason::Signal);
+  }
   for (size_t i = 0; i < deferred_.size() && Alive(); ++i) Dispatch(deferred_[i], sink);
   deferred_.clear();
   while (Alive() && XEventsQueued(conn_.dpy(), QueuedAlready) > 0) {
@@ -147,6 +158,11 @@ void X11Host::Dispatch(XEvent& ev, HostEvents& sink) {
     return;
   }
   if (TakeIndicatorEvent(ev)) return;
+  if (monitors_.IsNotify(ev.type)) {
+    monitors_.Refresh();
+    xcbQueued_ = true;
+    return;
+  }
   if (ev.type == MappingNotify) {
     XRefreshKeyboardMapping(&ev.xmapping);
     RebuildKeyIndex();
@@ -156,6 +172,10 @@ void X11Host::Dispatch(XEvent& ev, HostEvents& sink) {
   if ((ev.type == MapNotify || ev.type == ConfigureNotify) && ev.xany.window == conn_.root()) {
     // StructureNotify on the root itself: its size.
     if (ev.type == ConfigureNotify && ev.xconfigure.window == conn_.root()) {
+      // Also the sign of a monitor set by hand (xrandr --setmonitor), which RandR tells no other
+      // way.
+      monitors_.Refresh();
+      xcbQueued_ = true;
       OnScreenSize({ev.xconfigure.width, ev.xconfigure.height}, sink);
       return;
     }
@@ -261,6 +281,7 @@ void X11Host::Dispatch(XEvent& ev, HostEvents& sink) {
     case FocusIn:
     case FocusOut:
       if (ev.xfocus.detail == NotifyPointer || ev.xfocus.detail == NotifyInferior) break;
+      if (ev.type == FocusIn && hw.kind == WindowKind::Frame) focusFrame_ = id;
       sink.Activated(id, ev.type == FocusIn);
       break;
     case KeyPress:

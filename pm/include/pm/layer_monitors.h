@@ -1,0 +1,12 @@
+// SPDX-License-Identifier: MIT
+// A call of this layer's own, not of PM (PM knew one screen): the monitors the desktop is shown
+// on. The host keeps them current from the display's notifications, so asking costs nothing.
+#pragma once
+
+#include "pm/pmtypes.h"
+
+// Copies at most cMax of the desktop's monitors into prclMonitors, in desktop coordinates
+// (origin at the desktop's lower-left, xRight and yTop one past the monitor's last pixel), and
+// returns how many there are, which may be more than cMax. There is always at least one: a
+// display that tells of no monitors is one monitor, the whole desktop. 0 before WinInitialize.
+ULONG LayerQueryMonitors(PRECTL prclMonitors, ULONG cMax);
