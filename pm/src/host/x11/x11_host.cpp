@@ -152,11 +152,11 @@ void X11Host::Sample() {
   void* p = nullptr;
   void* k = nullptr;
   xcb_generic_error_t* error = nullptr;
-  ReplyWait w = AwaitReply(c, pc.sequence, signals_.readFd(), timeout, &p, &error);
+  ReplyWait w = AwaitReply(c, pc.sequence, signals_.readFd(), timeout, &p, &error, true);
   std::free(error);
   error = nullptr;
   if (w == ReplyWait::Answered) {
-    w = AwaitReply(c, kc.sequence, signals_.readFd(), timeout, &k, &error);
+    w = AwaitReply(c, kc.sequence, signals_.readFd(), timeout, &k, &error, false);
     std::free(error);
   } else {
     xcb_discard_reply(c, pc.sequence);

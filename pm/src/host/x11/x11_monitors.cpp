@@ -19,7 +19,7 @@ void MonitorList::Start(xcb_connection_t* c, xcb_window_t root, int stopFd) {
   const auto cookie = xcb_randr_query_version(c, 1, 5);
   void* raw = nullptr;
   xcb_generic_error_t* error = nullptr;
-  const ReplyWait w = AwaitReply(c, cookie.sequence, stopFd, kNoDeadline, &raw, &error);
+  const ReplyWait w = AwaitReply(c, cookie.sequence, stopFd, kNoDeadline, &raw, &error, true);
   if (w != ReplyWait::Answered) xcb_discard_reply(c, cookie.sequence);
   auto* version = static_cast<xcb_randr_query_version_reply_t*>(raw);
   const bool monitors =
@@ -46,7 +46,7 @@ void MonitorList::Refresh() {
   const auto cookie = xcb_randr_get_monitors(c_, root_, 1);
   void* raw = nullptr;
   xcb_generic_error_t* error = nullptr;
-  const ReplyWait w = AwaitReply(c_, cookie.sequence, stopFd_, kNoDeadline, &raw, &error);
+  const ReplyWait w = AwaitReply(c_, cookie.sequence, stopFd_, kNoDeadline, &raw, &error, true);
   std::free(error);
   if (w != ReplyWait::Answered) {
     xcb_discard_reply(c_, cookie.sequence);  // the list stays as it was

@@ -25,8 +25,10 @@ inline constexpr int kNoDeadline = -1;
 // (kNoDeadline: no limit), and only until `stopFd` (the signal pipe, which is never read here;
 // -1 for none) becomes readable. On Answered, *reply and *error belong to the caller (free()).
 // After Stopped or TimedOut the answer is still to come: the caller discards it
-// (xcb_discard_reply), or waits again.
+// (xcb_discard_reply), or waits again. `justSent`: the request is still in XCB's buffer, so its
+// reply cannot have been read yet, and the wait begins with poll rather than with a read that
+// would find nothing (an idle tick's system calls stay as few as with XCB's own wait).
 ReplyWait AwaitReply(xcb_connection_t* c, unsigned int sequence, int stopFd, int timeoutMs,
-                     void** reply, xcb_generic_error_t** error);
+                     void** reply, xcb_generic_error_t** error, bool justSent);
 
 }  // namespace pm::host::x11
