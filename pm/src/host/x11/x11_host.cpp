@@ -148,7 +148,7 @@ void X11Host::Sample() {
   const xcb_query_keymap_cookie_t kc = xcb_query_keymap(c);
   xcbQueued_ = true;
   // Not xcb_wait_for_reply: a server that does not answer would hold a SIGTERM up with it.
-  const int timeout = ending_ ? kEndingReplyMs : kNoDeadline;
+  const int timeout = ReplyTimeoutMs();
   void* p = nullptr;
   void* k = nullptr;
   xcb_generic_error_t* error = nullptr;
@@ -177,6 +177,8 @@ void X11Host::Sample() {
   std::free(p);
   std::free(k);
 }
+
+int X11Host::ReplyTimeoutMs() const { return ending_ ? kEndingReplyMs : kNoDeadline; }
 
 Point X11Host::PointerPos() {
   // Without an answer keep the last position: a made-up (0, 0) would sit in a screen corner.

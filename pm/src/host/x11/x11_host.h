@@ -160,6 +160,7 @@ class X11Host final : public Host {
   // once one has come, the end is near: a reply is awaited only for a short while.
   bool quitPending_ = false;
   bool ending_ = false;
+  int ReplyTimeoutMs() const;
   // The last sample: pointer, button mask and the keys held. It is good for the next key-table
   // read before any event is taken: the tick asks for the pointer and then the key table.
   Point lastPointer_;

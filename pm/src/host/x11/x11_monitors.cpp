@@ -32,7 +32,7 @@ void MonitorList::Start(xcb_connection_t* c, xcb_window_t root, int stopFd) {
   xcb_randr_select_input(c, root,
                          XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE |
                              XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE);
-  Refresh();
+  Refresh(kNoDeadline);
 }
 
 bool MonitorList::IsNotify(int responseType) const {
@@ -41,12 +41,12 @@ bool MonitorList::IsNotify(int responseType) const {
   return t == firstEvent_ + XCB_RANDR_SCREEN_CHANGE_NOTIFY || t == firstEvent_ + XCB_RANDR_NOTIFY;
 }
 
-void MonitorList::Refresh() {
+void MonitorList::Refresh(int timeoutMs) {
   if (firstEvent_ == 0) return;
   const auto cookie = xcb_randr_get_monitors(c_, root_, 1);
   void* raw = nullptr;
   xcb_generic_error_t* error = nullptr;
-  const ReplyWait w = AwaitReply(c_, cookie.sequence, stopFd_, kNoDeadline, &raw, &error, true);
+  const ReplyWait w = AwaitReply(c_, cookie.sequence, stopFd_, timeoutMs, &raw, &error, true);
   std::free(error);
   if (w != ReplyWait::Answered) {
     xcb_discard_reply(c_, cookie.sequence);  // the list stays as it was

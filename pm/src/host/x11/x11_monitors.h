@@ -25,7 +25,8 @@ class MonitorList {
   // Whether an event of this response type is one of RandR's notifications.
   bool IsNotify(int responseType) const;
   // Reads the monitors again (one round trip): after a notification, or the root's configure.
-  void Refresh();
+  // The answer is awaited at most `timeoutMs` (kNoDeadline: until it comes or a signal does).
+  void Refresh(int timeoutMs);
   // PM coordinates on a screen of `screen`, each cut to the screen.
   std::span<const Rect> InPm(Size screen);
 

@@ -159,7 +159,7 @@ void X11Host::Dispatch(XEvent& ev, HostEvents& sink) {
   }
   if (TakeIndicatorEvent(ev)) return;
   if (monitors_.IsNotify(ev.type)) {
-    monitors_.Refresh();
+    monitors_.Refresh(ReplyTimeoutMs());
     xcbQueued_ = true;
     return;
   }
@@ -174,7 +174,7 @@ void X11Host::Dispatch(XEvent& ev, HostEvents& sink) {
     if (ev.type == ConfigureNotify && ev.xconfigure.window == conn_.root()) {
       // Also the sign of a monitor set by hand (xrandr --setmonitor), which RandR tells no other
       // way.
-      monitors_.Refresh();
+      monitors_.Refresh(ReplyTimeoutMs());
       xcbQueued_ = true;
       OnScreenSize({ev.xconfigure.width, ev.xconfigure.height}, sink);
       return;
