@@ -72,6 +72,12 @@ class HeadlessHost final : public Host {
   // The monitors the screen is shown on (PM coordinates), as a display would report them; none
   // (the start) means the whole screen is one monitor.
   void SetMonitors(std::vector<Rect> monitors) { monitors_ = std::move(monitors); }
+  // The desktop around the program, as NoctraQueryDesktop reports it: activity that sampling
+  // misses (a player's reset of the idle time), a request to blank or to end it (each told once,
+  // the last one standing), and an inhibition, which holds until it is lifted.
+  void DesktopActivity() { news_.activity = true; }
+  void AskBlank(bool on) { news_.blank = on, news_.unblank = !on; }
+  void Inhibit(bool held) { news_.inhibited = held; }
 
   // The scenario.
   using Action = std::function<void(HeadlessHost&)>;
@@ -101,6 +107,7 @@ class HeadlessHost final : public Host {
   std::span<const Rect> Monitors() override;
   Point PointerPos() override;
   void KeyTable(std::span<uint8_t, 256> table) override;
+  DesktopNews TakeDesktopNews() override;
   void Wait(std::optional<uint32_t> deadlineMs, HostEvents& sink) override;
   void Poll(HostEvents& sink) override;
   WindowId CreateWindow(const WindowSpec& spec) override;
@@ -137,6 +144,7 @@ class HeadlessHost final : public Host {
   uint32_t now_ = 0;
   Point pointer_;
   std::array<uint8_t, 256> keys_{};
+  DesktopNews news_;
   std::map<WindowId, HostWindow> windows_;
   std::vector<WindowId> stacking_;  // bottom to top
   WindowId nextId_ = 1;

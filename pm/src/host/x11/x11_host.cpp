@@ -15,6 +15,7 @@
 #include "host/x11/x11_keys.h"
 #include "host/x11/x11_native.h"
 #include "host/x11/x11_reply_wait.h"
+#include "host/x11/x11_saver_xlib.h"
 #include "host/x11/x11_xlib_events.h"
 #include "host/x11/x11_xinput.h"
 #include "pm/pmwin.h"
@@ -79,6 +80,9 @@ bool X11Host::Init(std::string& error) {
   // RandR's ScreenChangeNotify and Notify.
   if (const int first = monitors_.firstEvent()) KeepBareEvents(dpy, first, 2);
   xcbQueued_ = true;
+  if (saver_.Start(conn_.xcb(), static_cast<xcb_window_t>(conn_.root())))
+    RouteSaverEvents(dpy, saver_);
+  bus_.Open([this] { return saver_.IdleMs(NowMs()); });
   RebuildKeyIndex();
   deferred_.reserve(64);
   conn_.Flush();
@@ -146,22 +150,34 @@ void X11Host::Sample() {
   const xcb_query_pointer_cookie_t pc =
       xcb_query_pointer(c, static_cast<xcb_window_t>(conn_.root()));
   const xcb_query_keymap_cookie_t kc = xcb_query_keymap(c);
+  saver_.Ask();  // the server's idle time, in the same round trip
   xcbQueued_ = true;
   // Not xcb_wait_for_reply: a server that does not answer would hold a SIGTERM up with it.
   const int timeout = ReplyTimeoutMs();
+  const int stop = signals_.readFd();
   void* p = nullptr;
   void* k = nullptr;
   xcb_generic_error_t* error = nullptr;
-  ReplyWait w = AwaitReply(c, pc.sequence, signals_.readFd(), timeout, &p, &error, true);
+  ReplyWait w = AwaitReply(c, pc.sequence, stop, timeout, &p, &error, true);
   std::free(error);
   error = nullptr;
   if (w == ReplyWait::Answered) {
-    w = AwaitReply(c, kc.sequence, signals_.readFd(), timeout, &k, &error, false);
+    w = AwaitReply(c, kc.sequence, stop, timeout, &k, &error, false);
     std::free(error);
+    error = nullptr;
   } else {
     xcb_discard_reply(c, pc.sequence);
   }
   if (w != ReplyWait::Answered) xcb_discard_reply(c, kc.sequence);
+  if (const auto asked = saver_.Asked()) {
+    void* idle = nullptr;
+    if (w == ReplyWait::Answered) {
+      w = AwaitReply(c, *asked, stop, timeout, &idle, &error, false);
+      std::free(error);
+    }
+    if (w != ReplyWait::Answered) xcb_discard_reply(c, *asked);
+    saver_.Answer(idle, NowMs());
+  }
   if (w == ReplyWait::Stopped && signals_.Drain()) quitPending_ = ending_ = true;
   const auto* pointer = static_cast<xcb_query_pointer_reply_t*>(p);
   const auto* keys = static_cast<xcb_query_keymap_reply_t*>(k);
