@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
-// LayerQueryMonitors: the host's monitors as desktop rectangles.
-#include "pm/layer_monitors.h"
-
+// NoctraQueryMonitors: the host's monitors as desktop rectangles.
 #include "core/internal.h"
+#include "pm/noctra_monitors.h"
 
-ULONG LayerQueryMonitors(PRECTL prclMonitors, ULONG cMax) {
-  pm::core::Context* c = pm::core::Ctx();
-  if (!c) return 0;
+using namespace pm::core;
+
+ULONG NoctraQueryMonitors(HAB hab, PRECTL prclMonitors, ULONG cMax) {
+  Context* c = Ctx();
+  if (!c || c->hab != hab) return 0;
   const auto monitors = c->host.Monitors();
   for (ULONG i = 0; i < cMax && i < monitors.size() && prclMonitors; ++i) {
     const pm::host::Rect& m = monitors[i];
