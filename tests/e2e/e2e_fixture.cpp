@@ -239,10 +239,12 @@ bool Desktop::WaitTicks(int n) {
     }
   }
   const long until = ticks_->Count() + n;
-  const bool ok =
-      WaitFor([&] { return ticks_->Count() >= until; }, patience + std::chrono::seconds(n));
+  // A program that has ended ticks no more: no use waiting for it.
+  WaitFor([&] { return ticks_->Count() >= until || WaitExit(1ms) != -1 || ended_; },
+          patience + std::chrono::seconds(n));
   XSync(dpy, False);
-  return ok;
+  if (ended_) ADD_FAILURE() << "the program ended while the test waited for its ticks";
+  return !ended_ && ticks_->Count() >= until;
 }
 
 bool Desktop::WaitFocus(Window w) {
