@@ -82,8 +82,14 @@ class DialogsOnX : public Desktop {
 TEST_F(DialogsOnX, CornerChosenWithTheKeyboardBlanksThereAndIsSaved) {
   const Window dlg = StartWithCornerDialog();
   ASSERT_NE(dlg, 0u) << "no Activation Corner dialog";
-  // (175, 66) units of 3 x 3 pixels from the pointer: 525 right, 198 up; 252 x 216 outside.
-  const Outer o = OuterOf(dlg);
+  // (175, 66) units of 3 x 3 pixels from the pointer: 525 right, 198 up; 252 x 216 outside
+  // (once the window manager has settled the frame).
+  Outer o;
+  WaitFor([&] {
+    o = OuterOf(dlg);
+    return o.cx == 252 && o.cy == 216 && std::abs(o.x - (100 + 525)) <= 1 &&
+           std::abs(o.y + o.cy - (600 - 198)) <= 1;
+  });
   EXPECT_EQ(o.cx, 252);
   EXPECT_EQ(o.cy, 216);
   EXPECT_NEAR(o.x, 100 + 525, 1);
@@ -151,7 +157,11 @@ TEST_F(DialogsOnX, AboutShowsItsWholePictureAndTextsAndEscapeClosesIt) {
   Keys({"F10", "Right", "Down", "Up", "Return"});
   const Window dlg = Opened("About Tarvo's Noctra!");
   ASSERT_NE(dlg, 0u) << "no About dialog";
-  const Outer o = OuterOf(dlg);
+  Outer o;
+  WaitFor([&] {
+    o = OuterOf(dlg);
+    return o.cx == 750 && o.cy == 540;
+  });
   EXPECT_EQ(o.cx, 750);
   EXPECT_EQ(o.cy, 540);
   xenv::Screenshot shot;
@@ -208,7 +218,7 @@ TEST_F(DialogsOnX, EachHelpBoxOpensAndClosesWithEnter) {
     // The text stands whole under the title bar: the box was laid out for the decorations it
     // got, so its first rows are the margin above the text, pale grey. Looked at once the box
     // is painted (text in it) and stands still.
-    const Outer o = OuterOf(box);
+    Outer o = OuterOf(box);
     EXPECT_TRUE(WaitFor([&] {
       const xenv::Screenshot shot = server->RootScreenshot();
       int text = 0;
@@ -219,6 +229,7 @@ TEST_F(DialogsOnX, EachHelpBoxOpensAndClosesWithEnter) {
     })) << b.title
         << ": no text";
     const xenv::Screenshot shot = StillScreen();
+    o = OuterOf(box);
     int ink = 0;
     for (int y = o.y + o.top; y < o.y + o.top + 4; ++y)
       for (int x = o.x + o.left; x < o.x + o.cx - o.left; ++x)

@@ -8,6 +8,7 @@
 #include <X11/extensions/record.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -153,8 +154,12 @@ void Desktop::StartApp() {
   cargv.push_back(nullptr);
   ended_ = killed_ = false;
   started_ = true;
+  const pid_t parent = getpid();
   app = fork();
   if (app == 0) {
+    // It goes with the test process, should that die first.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) _exit(127);
     setenv("DISPLAY", server->display().c_str(), 1);
     if (chdir(dir.c_str()) != 0) _exit(126);
     const int log = open("noctra.log", O_WRONLY | O_CREAT | O_TRUNC, 0644);
