@@ -2,7 +2,8 @@
 // The Release program (build/release, what `make run` and `make install` build) through a short
 // session under valgrind's memcheck with its default options: the menu, both dialogs, a
 // blanking by the corner ended by a key, and SIGTERM. Any error that memcheck finds fails it
-// (valgrind's exit status 99); the sanitizers cannot look at this build.
+// (valgrind's exit status 99); the sanitizers cannot look at this build. NOCTRA_VALGRIND_BIN
+// names another program to run so (an older build, to compare).
 #include <signal.h>
 #include <unistd.h>
 
@@ -68,7 +69,9 @@ TEST_F(ValgrindOnX, AShortSessionOfTheReleaseProgramHasNoMemoryErrors) {
   EXPECT_EQ(WaitExit(), 0) << Output();
   std::istringstream lines(Output());
   for (std::string line; std::getline(lines, line);)
-    if (line.find("ERROR SUMMARY") != std::string::npos) std::cout << line << "\n";
+    if (line.find("ERROR SUMMARY") != std::string::npos ||
+        line.find("definitely lost") != std::string::npos)
+      std::cout << line << "\n";
 }
 
 }  // namespace
