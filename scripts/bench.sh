@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Runs the benchmarks of a bench build directory: the cost of one tick, blank and unblank
-# latency, and the footprint of the installed program beside xautolock (about seven minutes in
+# latency, and the footprint of the installed program beside xautolock (about five minutes in
 # all).
 set -euo pipefail
 dir=${1:-build/bench}
