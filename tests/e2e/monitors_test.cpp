@@ -5,14 +5,11 @@
 // right monitor's lower-right corner instead. Xvfb keeps the pointer on no monitor: the test
 // puts it where a real server would keep it.
 #include <fstream>
-#include <thread>
 
 #include "e2e_fixture.h"
 
 namespace e2e {
 namespace {
-
-using namespace std::chrono_literals;
 
 class MonitorsOnX : public Desktop {
  protected:
@@ -38,8 +35,7 @@ TEST_F(MonitorsOnX, TheUnreachableLowerRightCornerIsTheRightMonitorsAndTheCoverT
   Move(1000, 500);
   // The right monitor's lower-right pixel.
   Move(3199, 1023);
-  ASSERT_TRUE(WaitFor([&] { return Cover() != 0; }, 2500ms))
-      << "the right monitor's corner did not blank within two ticks";
+  ASSERT_TRUE(WaitFor([&] { return Cover() != 0; })) << "the right monitor's corner did not blank";
   XWindowAttributes a;
   ASSERT_TRUE(XGetWindowAttributes(dpy, Cover(), &a));
   EXPECT_EQ(a.x, 0);
@@ -47,18 +43,17 @@ TEST_F(MonitorsOnX, TheUnreachableLowerRightCornerIsTheRightMonitorsAndTheCoverT
   EXPECT_EQ(a.width, 3200);
   EXPECT_EQ(a.height, 1080);
   Move(1000, 500);
-  EXPECT_TRUE(WaitFor([&] { return Cover() == 0; }, 2500ms));
+  EXPECT_TRUE(WaitFor([&] { return Cover() == 0; }));
 
   // The monitors change under the running program: with the right one gone, the lower right
   // of the left one, the one monitor left, is the corner, and the right one's is none.
   ASSERT_EQ(server->Run({"xrandr", "--delmonitor", "right"}).status, 0);
   Move(1919, 1079);
-  ASSERT_TRUE(WaitFor([&] { return Cover() != 0; }, 2500ms))
-      << "the left monitor's corner did not blank within two ticks";
+  ASSERT_TRUE(WaitFor([&] { return Cover() != 0; })) << "the left monitor's corner did not blank";
   Move(1000, 500);
-  ASSERT_TRUE(WaitFor([&] { return Cover() == 0; }, 2500ms));
+  ASSERT_TRUE(WaitFor([&] { return Cover() == 0; }));
   Move(3199, 1023);
-  std::this_thread::sleep_for(2200ms);  // two ticks
+  ASSERT_TRUE(WaitTicks(3));
   EXPECT_EQ(Cover(), 0u) << "the corner of a monitor that is gone";
 }
 
