@@ -10,7 +10,7 @@
 
 #include "prf/profile_doc.h"
 
-using pm::prf::BadLine;
+using pm::prf::BadLines;
 using pm::prf::Document;
 
 namespace {
@@ -23,16 +23,16 @@ void Check(bool ok) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(data, data + size);
-  std::vector<BadLine> bad;
+  BadLines bad;
   Document doc = Document::Parse(text, &bad);
-  Check(doc.Render() == text);
+  Check(doc.Text() == text);
   const auto entries = doc.Entries();
 
   Document fresh;
   for (const auto& [name, value] : entries) fresh.Set(name.first, name.second, value);
-  std::vector<BadLine> fresh_bad;
-  const Document fresh_again = Document::Parse(fresh.Render(), &fresh_bad);
-  Check(fresh_bad.empty());
+  BadLines fresh_bad;
+  const Document fresh_again = Document::Parse(fresh.Text(), &fresh_bad);
+  Check(fresh_bad.count == 0);
   Check(fresh_again.Entries() == entries);
 
   // Rewriting every entry line in place leaves the other lines' meaning alone.
@@ -40,9 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     doc.Set(name.first, name.second, value + "!");
     doc.Set(name.first, name.second, value);
   }
-  std::vector<BadLine> doc_bad;
-  const Document doc_again = Document::Parse(doc.Render(), &doc_bad);
-  Check(doc_bad.size() == bad.size());
+  BadLines doc_bad;
+  const Document doc_again = Document::Parse(doc.Text(), &doc_bad);
+  Check(doc_bad.count == bad.count);
   Check(doc_again.Entries() == entries);
   return 0;
 }
