@@ -77,10 +77,13 @@ constexpr const char* kCannotSave = "cannot save the profile; its changes are lo
 // Reads and parses the file; `doc` is replaced only when the read succeeds. The old document
 // goes before the new text is parsed, so a large profile is held about once, not twice.
 ReadStatus Load(const std::string& path, Document& doc, std::string& why) {
-  std::string text;
+  FileText text;
   const ReadStatus status = ReadProfileFile(path, text, why);
   if (status == ReadStatus::kFailed) return status;
-  doc = Document();
+  {
+    // Moved out and dropped: assigning an empty document would keep the old text's buffer.
+    const Document old = std::move(doc);
+  }
   BadLines bad;
   doc = Document::Parse(std::move(text), &bad);
   ReportDamage(path, bad);

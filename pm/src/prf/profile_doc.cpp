@@ -101,8 +101,9 @@ std::optional<Bytes> Document::Find(std::string_view app, std::string_view key) 
   Bytes value;
   VisitApp(app, [&](size_t i) {
     if (records_[i].kind != Kind::kEntry) return true;
-    ReadLine(Line(records_[i]), name, &value, nullptr);
+    ReadLine(Line(records_[i]), name, nullptr, nullptr);  // the key alone, until it matches
     if (name != key) return true;
+    ReadLine(Line(records_[i]), name, &value, nullptr);
     found = std::move(value);
     return false;
   });
@@ -163,11 +164,12 @@ Change Document::PlanSet(std::string_view app, std::string_view key, std::string
       lastHeader = i;
       return true;
     }
-    ReadLine(Line(record), name, &old, nullptr);
+    ReadLine(Line(record), name, nullptr, nullptr);
     if (name != key) {
       lastEntry = i;
       return true;
     }
+    ReadLine(Line(record), name, &old, nullptr);
     present = true;
     if (old != value) {
       change.splices_.push_back(
@@ -258,7 +260,7 @@ void Document::Apply(const Change& change) {
 
   // Records: those before a splice move by what the splices before them changed, those in a
   // replaced range go, and each splice brings its own.
-  std::vector<Record> records;
+  PageVector<Record> records;
   records.reserve(records_.size() + 2 * splices.size());
   size_t i = 0;
   int64_t shift = 0;
@@ -291,7 +293,7 @@ void Document::Apply(const Change& change) {
     inPlace = inPlace && ahead <= 0;
   }
   if (!inPlace) {
-    std::string text;
+    FileText text;
     for (const std::string_view piece : change.Pieces(*this)) text += piece;
     text_ = std::move(text);
     return;

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "prf/page_allocator.h"
 #include "prf/profile_line.h"
 
 namespace pm::prf {
@@ -63,10 +64,11 @@ class Document {
  public:
   // Takes the whole text (under 4 GiB). Lines it cannot read stay as they are and are told in
   // `bad` (may be null).
-  static Document Parse(std::string text, BadLines* bad);
+  static Document Parse(FileText text, BadLines* bad);
+  static Document Parse(std::string_view text, BadLines* bad) { return Parse(FileText(text), bad); }
 
   // The file's bytes: as read, with the applied changes.
-  const std::string& Text() const { return text_; }
+  std::string_view Text() const { return text_; }
 
   // The value of (app, key), or nullopt when absent.
   std::optional<Bytes> Find(std::string_view app, std::string_view key) const;
@@ -111,10 +113,10 @@ class Document {
   // Calls visit(index) for every header and entry record of `app`, while visit returns true.
   template <typename Visit>
   void VisitApp(std::string_view app, Visit visit) const;
-  void DropDuplicates(std::vector<uint64_t>& keys, std::vector<uint32_t>& headers, BadLines* bad);
+  void DropDuplicates(PageVector<uint64_t>& keys, PageVector<uint32_t>& headers, BadLines* bad);
 
-  std::string text_;
-  std::vector<Record> records_;
+  FileText text_;
+  PageVector<Record> records_;
 };
 
 }  // namespace pm::prf

@@ -22,6 +22,18 @@ class Cursor {
   void SkipSpace() {
     while (!AtEnd() && (bytes_[pos_] == ' ' || bytes_[pos_] == '\t')) ++pos_;
   }
+  // The bytes from here that stand for themselves inside a string, taken at once.
+  std::string_view TakePlain() {
+    const char* const from = bytes_.data() + pos_;
+    const char* const end = bytes_.data() + bytes_.size();
+    const char* p = from;
+    for (; p < end; ++p) {
+      const auto c = static_cast<unsigned char>(*p);
+      if (c == '"' || c == '\\' || (c < 0x20 && c != '\t') || c == 0x7F) break;
+    }
+    pos_ += static_cast<size_t>(p - from);
+    return std::string_view(from, static_cast<size_t>(p - from));
+  }
 
  private:
   unsigned char At(size_t i) const { return static_cast<unsigned char>(bytes_[i]); }
@@ -62,6 +74,7 @@ bool ReadString(Cursor& in, Bytes& out, Failure& fail) {
   out.clear();
   if (!in.Take('"')) return fail("expected '\"'");
   for (;;) {
+    out += in.TakePlain();
     const int c = in.Next();
     if (c < 0) return fail("unterminated string");
     if (c == '"') return true;
@@ -78,10 +91,7 @@ bool ReadString(Cursor& in, Bytes& out, Failure& fail) {
       }
       continue;
     }
-    if ((c < 0x20 && c != '\t') || c == 0x7F) {
-      return fail("control byte in a string (write it as \\xHH)");
-    }
-    out.push_back(static_cast<char>(c));
+    return fail("control byte in a string (write it as \\xHH)");
   }
 }
 

@@ -31,15 +31,15 @@ void Tell(BadLines* bad, size_t line, const std::string& reason) {
 
 }  // namespace
 
-Document Document::Parse(std::string text, BadLines* bad) {
+Document Document::Parse(FileText text, BadLines* bad) {
   Document doc;
   doc.text_ = std::move(text);
   const std::string_view all = doc.text_;
   // Bounds, not guesses: a header or an entry line takes at least 6 bytes with its '\n'.
   // Capacity beyond what is used is never touched, so it costs no memory.
   doc.records_.reserve(all.size() / 6 + 1);
-  std::vector<uint64_t> keys;     // (hash of application and key) << 32 | record
-  std::vector<uint32_t> headers;  // the header records, for the duplicates' applications
+  PageVector<uint64_t> keys;     // (hash of application and key) << 32 | record
+  PageVector<uint32_t> headers;  // the header records, for the duplicates' applications
   keys.reserve(all.size() / 7 + 1);
 
   // Which application entries go to: a name, none yet, or a header that could not be read.
@@ -55,6 +55,10 @@ Document Document::Parse(std::string text, BadLines* bad) {
     const size_t end =
         nl ? static_cast<size_t>(static_cast<const char*>(nl) - all.data()) : all.size();
     ++number;
+    if (end == start) {  // an empty line: the commonest filler, and nothing to read
+      start = end + 1;
+      continue;
+    }
     const auto record = static_cast<uint32_t>(doc.records_.size());
     switch (ReadLine(all.substr(start, end - start), name, &value, &reason)) {
       case LineKind::kBlank:
@@ -90,7 +94,7 @@ Document Document::Parse(std::string text, BadLines* bad) {
 
 // Entries whose (application, key) came before are no entries: their records go and their
 // lines are told with the rest, in file order.
-void Document::DropDuplicates(std::vector<uint64_t>& keys, std::vector<uint32_t>& headers,
+void Document::DropDuplicates(PageVector<uint64_t>& keys, PageVector<uint32_t>& headers,
                               BadLines* bad) {
   std::sort(keys.begin(), keys.end());  // by hash, then by record: first occurrences first
   std::vector<uint32_t> twice;

@@ -100,7 +100,7 @@ std::string TempName(const std::string& path, unsigned attempt) {
 void SetNewFileHookForTesting(NewFileHook hook) { NewFileHookSlot() = hook; }
 void SetLockPauseForTesting(LockPause pause) { LockPauseSlot() = pause; }
 
-ReadStatus ReadProfileFile(const std::string& path, std::string& out, std::string& why) {
+ReadStatus ReadProfileFile(const std::string& path, FileText& out, std::string& why) {
   out.clear();
   // O_NONBLOCK: a FIFO at the name must not hang the caller; it is refused below.
   const int fd = OpenRetrying(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -153,7 +153,7 @@ ReadStatus ReadProfileFile(const std::string& path, std::string& out, std::strin
     out.resize(got);
   }
   ::close(fd);
-  if (status != ReadStatus::kOk) out = std::string();
+  if (status != ReadStatus::kOk) out = FileText();
   return status;
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "prf/page_allocator.h"
+
 namespace pm::prf {
 
 // A profile of up to 16 MiB is read and saved, with room for 1 MiB that saves add to it: a
@@ -21,7 +23,7 @@ enum class ReadStatus { kOk, kAbsent, kFailed };
 // Reads the file at `path` (through a symbolic link, if one is there) into `out`. kAbsent when
 // nothing is at the name or a link dangles; kFailed for anything that is not a readable
 // regular file of at most kMaxFileBytes, with the reason in `why`.
-ReadStatus ReadProfileFile(const std::string& path, std::string& out, std::string& why);
+ReadStatus ReadProfileFile(const std::string& path, FileText& out, std::string& why);
 
 // Whether `path` names an entry of an existing directory, so that it can be created there;
 // false with the reason otherwise.
