@@ -106,6 +106,73 @@ TEST(PrfFormat, EntriesUnderAnUnreadableHeaderStayOutOfTheAppAbove) {
   EXPECT_EQ(doc.Apps(), (std::vector<std::string>{"a", "c"}));
 }
 
+// Keys are told apart by name, even where their hashes meet (k66833 and k979498 do in "a"). A
+// key given again, in its section or a later one of its application, is told in file order
+// with the other bad lines; only its first occurrence counts, and a change goes to that one.
+TEST(PrfFormat, AKeyGivenTwiceIsToldInFileOrderAndTheFirstCounts) {
+  const std::string text =
+      "[\"a\"]\n"
+      "\"k66833\" = \"1\"\n"
+      "\"k979498\" = \"2\"\n"
+      "garbage\n"
+      "\"k66833\" = \"again\"\n"
+      "[\"b\"]\n"
+      "\"k66833\" = \"b's own\"\n"
+      "[\"a\"]\n"
+      "\"k979498\" = \"again\"\n"
+      "\"new\" = \"3\"\n";
+  BadLines bad;
+  Document doc = Parse(text, &bad);
+  EXPECT_EQ(bad.count, 3u);
+  ASSERT_EQ(bad.first.size(), 3u);
+  const std::pair<size_t, std::string> told[] = {
+      {4, "unreadable line"},
+      {5, "key given twice in this application; the first one counts"},
+      {9, "key given twice in this application; the first one counts"},
+  };
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(bad.first[i].line, told[i].first) << i;
+    EXPECT_EQ(bad.first[i].reason, told[i].second) << i;
+  }
+  using namespace std::string_literals;
+  EXPECT_EQ(doc.Find("a", "k66833"), "1\0"s);
+  EXPECT_EQ(doc.Find("a", "k979498"), "2\0"s);
+  EXPECT_EQ(doc.Find("b", "k66833"), "b's own\0"s);
+  EXPECT_EQ(doc.Keys("a"), (std::vector<std::string>{"k66833", "k979498", "new"}));
+  EXPECT_EQ(doc.Text(), text);
+
+  // An erased key takes its later occurrences along, or the next would count instead.
+  EXPECT_TRUE(doc.Set("a", "k979498", "x\0"s));
+  EXPECT_TRUE(doc.EraseKey("a", "k66833"));
+  EXPECT_EQ(doc.Text(),
+            "[\"a\"]\n"
+            "\"k979498\" = \"x\"\n"
+            "garbage\n"
+            "[\"b\"]\n"
+            "\"k66833\" = \"b's own\"\n"
+            "[\"a\"]\n"
+            "\"k979498\" = \"again\"\n"
+            "\"new\" = \"3\"\n");
+  EXPECT_FALSE(Parse(std::string(doc.Text())).Find("a", "k66833"));
+  // So does an erased application: none of its lines slide into the one above.
+  EXPECT_TRUE(doc.EraseApp("a"));
+  EXPECT_EQ(doc.Text(), "garbage\n[\"b\"]\n\"k66833\" = \"b's own\"\n");
+}
+
+// However many lines cannot be read, all are counted and the first few kept, in file order.
+TEST(PrfFormat, EveryBadLineIsCountedAndTheFirstFewKept) {
+  std::string text = "[\"a\"]\n\"k\" = \"1\"\n";
+  for (int i = 0; i < 50; ++i) text += i % 2 ? "\"k\" = \"twice\"\n" : "junk\n";
+  BadLines bad;
+  Parse(text, &bad);
+  EXPECT_EQ(bad.count, 50u);
+  ASSERT_EQ(bad.first.size(), BadLines::kKept);
+  for (size_t i = 0; i < bad.first.size(); ++i) {
+    EXPECT_EQ(bad.first[i].line, i + 3) << i;
+    EXPECT_EQ(bad.first[i].reason.substr(0, 3), i % 2 ? "key" : "unr") << i;
+  }
+}
+
 TEST(PrfFormat, EditsTouchOnlyTheirLines) {
   const std::string text =
       "# hand-written, odd spacing kept\r\n"

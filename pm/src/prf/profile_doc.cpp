@@ -143,7 +143,7 @@ std::map<std::pair<Bytes, Bytes>, Bytes> Document::Entries() const {
   for (const Record& record : records_) {
     if (record.kind == Kind::kHeader) {
       ReadLine(Line(record), app, nullptr, nullptr);
-    } else {
+    } else if (record.kind == Kind::kEntry) {
       ReadLine(Line(record), key, &value, nullptr);
       entries.emplace(std::pair(app, key), value);
     }
@@ -164,6 +164,7 @@ Change Document::PlanSet(std::string_view app, std::string_view key, std::string
       lastHeader = i;
       return true;
     }
+    if (record.kind != Kind::kEntry) return true;
     ReadLine(Line(record), name, nullptr, nullptr);
     if (name != key) {
       lastEntry = i;
@@ -210,12 +211,10 @@ Change Document::PlanEraseKey(std::string_view app, std::string_view key) const 
   Bytes name;
   VisitApp(app, [&](size_t i) {
     const Record& record = records_[i];
-    if (record.kind != Kind::kEntry) return true;
+    if (record.kind == Kind::kHeader) return true;
     ReadLine(Line(record), name, nullptr, nullptr);
-    if (name != key) return true;
-    change.splices_.push_back(
-        {record.start, U32(LineEnd(record)), {}, Change::kNone, Change::kNone});
-    return false;
+    if (name == key) change.Erase(record.start, U32(LineEnd(record)));
+    return true;  // its duplicates too, or the first of them would count then
   });
   return change;
 }
@@ -223,16 +222,18 @@ Change Document::PlanEraseKey(std::string_view app, std::string_view key) const 
 Change Document::PlanEraseApp(std::string_view app) const {
   Change change;
   VisitApp(app, [&](size_t i) {
-    const uint32_t begin = records_[i].start;
-    const uint32_t end = U32(LineEnd(records_[i]));
-    if (!change.splices_.empty() && change.splices_.back().end == begin) {
-      change.splices_.back().end = end;  // one range for lines that follow each other
-    } else {
-      change.splices_.push_back({begin, end, {}, Change::kNone, Change::kNone});
-    }
+    change.Erase(records_[i].start, U32(LineEnd(records_[i])));
     return true;
   });
   return change;
+}
+
+void Change::Erase(uint32_t begin, uint32_t end) {
+  if (!splices_.empty() && splices_.back().end == begin && splices_.back().text.empty()) {
+    splices_.back().end = end;  // one range for lines that follow each other
+  } else {
+    splices_.push_back({begin, end, {}, kNone, kNone});
+  }
 }
 
 size_t Change::SizeAfter(const Document& doc) const {

@@ -57,6 +57,9 @@ class Change {
     uint32_t header = kNone;  // the offsets in `text` of a header line and an entry line
     uint32_t entry = kNone;
   };
+  // Adds [begin, end) to what goes, after everything planned so far.
+  void Erase(uint32_t begin, uint32_t end);
+
   std::vector<Splice> splices_;  // in order, not overlapping
 };
 
@@ -98,7 +101,9 @@ class Document {
   static std::string EntryLine(std::string_view key, std::string_view value);
 
  private:
-  enum class Kind : uint8_t { kHeader, kEntry };
+  // kDuplicate: an entry whose key came before in its application. It does not count, but it
+  // goes when its key or its application is erased, or it would count then.
+  enum class Kind : uint8_t { kHeader, kEntry, kDuplicate };
   // A line that means something. An entry belongs to the header record before it: entries
   // under a header that cannot be read are no records.
   struct Record {
@@ -110,10 +115,10 @@ class Document {
   size_t LineEnd(const Record& record) const;
   // The record's line without its '\n'.
   std::string_view Line(const Record& record) const;
-  // Calls visit(index) for every header and entry record of `app`, while visit returns true.
+  // Calls visit(index) for every record of `app`'s sections, while visit returns true.
   template <typename Visit>
   void VisitApp(std::string_view app, Visit visit) const;
-  void DropDuplicates(PageVector<uint64_t>& keys, PageVector<uint32_t>& headers, BadLines* bad);
+  void MarkDuplicates(PageVector<uint64_t>& keys, PageVector<uint32_t>& headers, BadLines* bad);
 
   FileText text_;
   PageVector<Record> records_;

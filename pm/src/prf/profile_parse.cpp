@@ -88,13 +88,13 @@ Document Document::Parse(FileText text, BadLines* bad) {
     }
     start = end + 1;
   }
-  doc.DropDuplicates(keys, headers, bad);
+  doc.MarkDuplicates(keys, headers, bad);
   return doc;
 }
 
-// Entries whose (application, key) came before are no entries: their records go and their
-// lines are told with the rest, in file order.
-void Document::DropDuplicates(PageVector<uint64_t>& keys, PageVector<uint32_t>& headers,
+// Entries whose (application, key) came before do not count: their records are marked, and
+// their lines are told with the rest, in file order.
+void Document::MarkDuplicates(PageVector<uint64_t>& keys, PageVector<uint32_t>& headers,
                               BadLines* bad) {
   std::sort(keys.begin(), keys.end());  // by hash, then by record: first occurrences first
   std::vector<uint32_t> twice;
@@ -146,16 +146,7 @@ void Document::DropDuplicates(PageVector<uint64_t>& keys, PageVector<uint32_t>& 
     bad->count += twice.size();
   }
 
-  size_t write = 0;
-  auto next = twice.begin();
-  for (size_t i = 0; i < records_.size(); ++i) {
-    if (next != twice.end() && *next == i) {
-      ++next;
-      continue;
-    }
-    records_[write++] = records_[i];
-  }
-  records_.resize(write);
+  for (const uint32_t record : twice) records_[record].kind = Kind::kDuplicate;
 }
 
 }  // namespace pm::prf
