@@ -14,6 +14,7 @@
 
 #include "host/x11/x11_keys.h"
 #include "host/x11/x11_native.h"
+#include "host/x11/x11_saver_xlib.h"
 #include "host/x11/x11_xinput.h"
 #include "pm/pmwin.h"
 
@@ -67,6 +68,9 @@ bool X11Host::Init(std::string& error) {
   // Root: other top-level windows appearing or restacking (the cover stays on top), and the
   // root's own size.
   XSelectInput(dpy, conn_.root(), SubstructureNotifyMask | StructureNotifyMask);
+  if (saver_.Start(conn_.xcb(), static_cast<xcb_window_t>(conn_.root())))
+    RouteSaverEvents(dpy, saver_);
+  bus_.Open([this] { return saver_.IdleMs(NowMs()); });
   RebuildKeyIndex();
   deferred_.reserve(64);
   conn_.Flush();
@@ -134,12 +138,14 @@ void X11Host::Sample() {
   const xcb_query_pointer_cookie_t pc =
       xcb_query_pointer(c, static_cast<xcb_window_t>(conn_.root()));
   const xcb_query_keymap_cookie_t kc = xcb_query_keymap(c);
+  saver_.Ask();  // the server's idle time, in the same round trip
   xcb_generic_error_t* error = nullptr;
   xcb_query_pointer_reply_t* p = xcb_query_pointer_reply(c, pc, &error);
   std::free(error);
   error = nullptr;
   xcb_query_keymap_reply_t* k = xcb_query_keymap_reply(c, kc, &error);
   std::free(error);
+  saver_.Answer(NowMs());
   xcbQueued_ = true;
   if (p != nullptr && k != nullptr) {
     // Off our screen, root_x and root_y are still the pointer's position.

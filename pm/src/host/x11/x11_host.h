@@ -16,9 +16,11 @@
 
 #include <optional>
 
+#include "host/bus/session_bus.h"
 #include "host/host.h"
 #include "host/x11/x11_display.h"
 #include "host/x11/x11_idle_pages.h"
+#include "host/x11/x11_saver.h"
 #include "host/x11/x11_signals.h"
 #include "host/x11/x11_surface.h"
 
@@ -75,6 +77,7 @@ class X11Host final : public Host {
   Size ScreenSize() override;
   Point PointerPos() override;
   void KeyTable(std::span<uint8_t, 256> table) override;
+  DesktopNews TakeDesktopNews() override;  // x11_desktop_news.cpp
 
   void Wait(std::optional<uint32_t> deadlineMs, HostEvents& sink) override;
   void Poll(HostEvents& sink) override;
@@ -139,6 +142,12 @@ class X11Host final : public Host {
   Connection conn_;
   SignalPipe signals_;
   IdlePages idlePages_;
+  ServerSaver saver_;
+  bus::SessionBus bus_;
+  // The bus's part of the wait (x11_desktop_news.cpp): blanking told, its descriptor and
+  // deadline folded into the poll, and what poll found read.
+  void BusBeforePoll(int& timeout);
+  void BusAfterPoll(short revents);
   std::unique_ptr<GlyphCache> glyphs_;
   std::map<WindowId, HostWindow> windows_;
   WindowId nextId_ = 1;
