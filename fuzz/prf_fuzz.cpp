@@ -59,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(doc_bad.count == bad.count);
   Check(doc_again.Entries() == entries);
 
-  // A new key in each application, then each application erased, one key of it first.
+  // A new key in each application; then each application erased, one key of it first. What
+  // is erased stays gone (no later occurrence comes to count), the rest stays as it was.
   auto expected = entries;
   for (const std::string& app : doc.Apps()) {
     ApplyAsWritten(doc, doc.PlanSet(app, "\x01new", std::string("\0", 1)));
@@ -67,12 +68,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   Check(Document::Parse(doc.Text(), nullptr).Entries() == expected);
   for (const std::string& app : doc.Apps()) {
-    const std::vector<std::string> keys = doc.Keys(app);
-    ApplyAsWritten(doc, doc.PlanEraseKey(app, keys.front()));
+    const std::string key = doc.Keys(app).front();
+    ApplyAsWritten(doc, doc.PlanEraseKey(app, key));
+    expected.erase({app, key});
+    Check(Document::Parse(doc.Text(), nullptr).Entries() == expected);
     ApplyAsWritten(doc, doc.PlanEraseApp(app));
-    Check(doc.Keys(app).empty());
+    std::erase_if(expected, [&](const auto& entry) { return entry.first.first == app; });
+    Check(Document::Parse(doc.Text(), nullptr).Entries() == expected);
   }
-  BadLines erased_bad;
-  Check(Document::Parse(doc.Text(), &erased_bad).Entries().empty());
   return 0;
 }
