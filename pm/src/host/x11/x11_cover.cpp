@@ -47,6 +47,7 @@ void X11Host::Activate(WindowId w) {
     // The focus first, so keys reach it even when another client keeps the keyboard grab from
     // us; the grabs then make sure nothing else gets them.
     if (hw->shown) XSetInputFocus(dpy, hw->xid, RevertToPointerRoot, CurrentTime);
+    focusReturn_ = focusFrame_;
     hw->wantGrab = true;
     hw->grabUntil = NowMs() + kGrabRetryMs;
     TryGrabs(NowMs());

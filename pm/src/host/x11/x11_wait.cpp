@@ -100,10 +100,16 @@ void X11Host::Wait(std::optional<uint32_t> deadlineMs, HostEvents& sink) {
       // Not even the signal pipe can be waited on: sleep out the wait rather than spin, and
       // look at the pipe afterwards.
       poll(nullptr, 0, timeout < 0 ? kGrabRetryStepMs : timeout);
-      if (signals_.Drain()) counting.QuitRequested(QuitReason::Signal);
+      if (signals_.Drain()) {
+        ending_ = true;
+        counting.QuitRequested(QuitReason::Signal);
+      }
       continue;
     }
-    if ((fds[0].revents & POLLIN) && signals_.Drain()) counting.QuitRequested(QuitReason::Signal);
+    if ((fds[0].revents & POLLIN) && signals_.Drain()) {
+      ending_ = true;
+      counting.QuitRequested(QuitReason::Signal);
+    }
     BusAfterPoll(fds[2].revents);
     if (n == 2 && (fds[1].revents & (POLLERR | POLLNVAL))) {
       conn_.MarkLost();
@@ -125,6 +131,11 @@ void X11Host::TakeOverQueued() {
 }
 
 void X11Host::Deliver(HostEvents& sink) {
+  // A signal that came while a reply was awaited (the sample's) goes first.
+  if (quitPending_) {
+    quitPending_ = false;
+    sink.QuitRequested(QuitReason::Signal);
+  }
   for (size_t i = 0; i < deferred_.size() && Alive(); ++i) Dispatch(deferred_[i], sink);
   deferred_.clear();
   while (Alive() && XEventsQueued(conn_.dpy(), QueuedAlready) > 0) {
@@ -150,6 +161,11 @@ void X11Host::Dispatch(XEvent& ev, HostEvents& sink) {
     return;
   }
   if (TakeIndicatorEvent(ev)) return;
+  if (monitors_.IsNotify(ev.type)) {
+    monitors_.Refresh(ReplyTimeoutMs());
+    xcbQueued_ = true;
+    return;
+  }
   if (ev.type == MappingNotify) {
     XRefreshKeyboardMapping(&ev.xmapping);
     RebuildKeyIndex();
@@ -159,6 +175,10 @@ void X11Host::Dispatch(XEvent& ev, HostEvents& sink) {
   if ((ev.type == MapNotify || ev.type == ConfigureNotify) && ev.xany.window == conn_.root()) {
     // StructureNotify on the root itself: its size.
     if (ev.type == ConfigureNotify && ev.xconfigure.window == conn_.root()) {
+      // Also the sign of a monitor set by hand (xrandr --setmonitor), which RandR tells no other
+      // way.
+      monitors_.Refresh(ReplyTimeoutMs());
+      xcbQueued_ = true;
       OnScreenSize({ev.xconfigure.width, ev.xconfigure.height}, sink);
       return;
     }
@@ -264,6 +284,7 @@ void X11Host::Dispatch(XEvent& ev, HostEvents& sink) {
     case FocusIn:
     case FocusOut:
       if (ev.xfocus.detail == NotifyPointer || ev.xfocus.detail == NotifyInferior) break;
+      if (ev.type == FocusIn && hw.kind == WindowKind::Frame) focusFrame_ = id;
       sink.Activated(id, ev.type == FocusIn);
       break;
     case KeyPress:

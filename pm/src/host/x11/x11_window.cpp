@@ -159,6 +159,7 @@ void X11Host::DestroyWindow(WindowId w) {
     XDestroyWindow(dpy, hw->xid);
     if (hw->cursor != 0) XFreeCursor(dpy, hw->cursor);
     conn_.Flush();
+    if (hw->kind == WindowKind::Cover) ReturnFocus();
   } else if (hw->surface) {
     hw->surface->Abandon();
   }
