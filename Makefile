@@ -74,7 +74,8 @@ test: setup
 	  --gtest_brief=1 --gtest_filter='BlankingOnX.*:MainWindowOnX.*:DialogsOnX.About*:NoDisplay.*'
 
 bench: setup
-	@cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DNOCTRA_TESTS=OFF -DNOCTRA_BENCH=ON >/dev/null
+	@cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DNOCTRA_TESTS=OFF -DNOCTRA_HARDEN=ON \
+	  -DNOCTRA_BENCH=ON >/dev/null
 	@cmake --build build/bench -j $(JOBS)
 	@scripts/bench.sh build/bench
 
