@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 # Fails when a file includes what its layer may not (the build's include views enforce most of
 # this; the check also covers headers no build compiles on their own):
-#   - X11 headers and the X11 host outside pm/src/host/x11;
+#   - X11, XCB and xkbcommon headers and the X11 host outside pm/src/host/x11;
 #   - the hosts' implementations in the core;
 #   - anything of the layer but its API in the application;
 #   - anything but the API, the kit and the template readers in the controls and dialogs;
@@ -20,7 +20,7 @@ foreach(f ${files})
     forbid("#include *[\"][.][.]/")
   endif()
   if(NOT f MATCHES "/pm/src/host/x11/")
-    forbid("#include *[<\"](X11/|host/x11/)")
+    forbid("#include *[<\"](X11/|xcb/|xkbcommon/|host/x11/)")
   endif()
   if(f MATCHES "/pm/src/(core|gpi|kit|res|prf)/")
     forbid("#include *[<\"]host/(x11|headless)/")

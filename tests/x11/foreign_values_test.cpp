@@ -47,13 +47,40 @@ TEST(ForeignValues, FrameExtentsAreCardinalsKeptWithinTheScreen) {
       {"more items than four", 32, Items({1, 2, 3, 4, 5}), Insets{1, 2, 3, 4}},
       {"fewer than four", 32, Items({1, 2, 3}), std::nullopt},
       {"not 32-bit items", 8, Items({1, 2, 3, 4}), std::nullopt},
-      {"a stray byte past the items", 32, [] { auto b = Items({1, 2, 3}); b.push_back(9); return b; }(),
+      {"a stray byte past the items", 32,
+       [] {
+         auto b = Items({1, 2, 3});
+         b.push_back(9);
+         return b;
+       }(),
        std::nullopt},
   };
   for (const auto& c : cases) {
     const PropertyValue v{c.format, c.bytes};
     EXPECT_EQ(FrameExtents(v, screen), c.want) << c.what;
   }
+}
+
+TEST(ForeignValues, StatesAndKeyBitsAreReadOnlyFromWhatIsThere) {
+  using pm::host::x11::HasAtom;
+  using pm::host::x11::HeldKeys;
+  using pm::host::x11::WmState;
+  const auto iconic = Items({3, 0});
+  EXPECT_EQ(WmState({32, iconic}), 3u);
+  EXPECT_EQ(WmState({8, iconic}), std::nullopt);
+  EXPECT_EQ(WmState({32, std::span(iconic).first(3)}), std::nullopt);
+  const auto atoms = Items({0x1A0, 0x1A5});
+  EXPECT_TRUE(HasAtom({32, atoms}, 0x1A5));
+  EXPECT_FALSE(HasAtom({32, atoms}, 0x1A6));
+  EXPECT_FALSE(HasAtom({16, atoms}, 0x1A5));
+  std::vector<uint8_t> keys(32, 0);
+  keys[4] = 0x40;   // key code 38
+  keys[31] = 0x80;  // key code 255
+  const auto held = HeldKeys(keys);
+  EXPECT_EQ(held.count(), 2u);
+  EXPECT_TRUE(held.test(38));
+  EXPECT_TRUE(held.test(255));
+  EXPECT_EQ(HeldKeys(std::span(keys).first(31)).count(), 0u);
 }
 
 TEST(ForeignValues, WireGeometryIsClampedNotCut) {

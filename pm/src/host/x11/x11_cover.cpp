@@ -13,9 +13,8 @@
 namespace pm::host::x11 {
 namespace {
 
-constexpr uint16_t kGrabPointerEvents = XCB_EVENT_MASK_BUTTON_PRESS |
-                                        XCB_EVENT_MASK_BUTTON_RELEASE |
-                                        XCB_EVENT_MASK_POINTER_MOTION;
+constexpr uint16_t kGrabPointerEvents =
+    XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION;
 constexpr uint32_t kGrabRetryMs = 1000;
 
 }  // namespace
@@ -26,12 +25,11 @@ void X11Host::CreateCover(HostWindow& hw) {
   hw.outer = {0, 0, screen_.cx, screen_.cy};
   hw.content = {r.cx, r.cy};
   // The server paints it black the moment it is mapped, before any paint of ours.
-  const uint32_t values[] = {
-      conn_.screen().black_pixel, 1,
-      XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE |
-          XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
-          XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
-          XCB_EVENT_MASK_FOCUS_CHANGE};
+  const uint32_t values[] = {conn_.screen().black_pixel, 1,
+                             XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_KEY_PRESS |
+                                 XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_BUTTON_PRESS |
+                                 XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION |
+                                 XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_FOCUS_CHANGE};
   const xcb_window_t xid = xcb_generate_id(c);
   if (xcb_generic_error_t* e = xcb_request_check(
           c, xcb_create_window_checked(

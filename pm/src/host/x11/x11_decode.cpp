@@ -13,7 +13,8 @@ namespace {
 template <typename T>
 T At(std::span<const uint8_t> b, size_t offset) {
   T v{};
-  if (offset <= b.size() && sizeof v <= b.size() - offset) std::memcpy(&v, b.data() + offset, sizeof v);
+  if (offset <= b.size() && sizeof v <= b.size() - offset)
+    std::memcpy(&v, b.data() + offset, sizeof v);
   return v;
 }
 
@@ -88,7 +89,8 @@ std::optional<Insets> FrameExtents(const PropertyValue& v, Size screen) {
   if (v.Count32() < 4) return std::nullopt;
   // Compared as unsigned: a CARDINAL past INT32_MAX is no negative extent.
   auto side = [&](size_t i, int32_t limit) {
-    return static_cast<int32_t>(std::min<uint32_t>(v.Item32(i), static_cast<uint32_t>(std::max(0, limit))));
+    return static_cast<int32_t>(
+        std::min<uint32_t>(v.Item32(i), static_cast<uint32_t>(std::max(0, limit))));
   };
   return Insets{side(0, screen.cx), side(1, screen.cx), side(2, screen.cy), side(3, screen.cy)};
 }

@@ -133,8 +133,8 @@ void Connection::InternAtoms() {
   };
   xcb_intern_atom_cookie_t cookies[kCount];
   for (size_t i = 0; i < kCount; ++i) {
-    cookies[i] = xcb_intern_atom(c_, 0, static_cast<uint16_t>(std::char_traits<char>::length(kNames[i])),
-                                 kNames[i]);
+    cookies[i] = xcb_intern_atom(
+        c_, 0, static_cast<uint16_t>(std::char_traits<char>::length(kNames[i])), kNames[i]);
   }
   for (size_t i = 0; i < kCount; ++i) {
     Reply<xcb_intern_atom_reply_t> r(xcb_intern_atom_reply(c_, cookies[i], nullptr));

@@ -67,8 +67,7 @@ void X11Host::ReadState(HostWindow& hw) {
   auto has = [&](xcb_atom_t x) { return HasAtom(net.value(), x); };
   // WM_STATE is the authority where the window manager sets it.
   const std::optional<uint32_t> wmState = WmState(icccm.value());
-  const bool iconic =
-      wmState ? *wmState == XCB_ICCCM_WM_STATE_ICONIC : has(a.netWmStateHidden);
+  const bool iconic = wmState ? *wmState == XCB_ICCCM_WM_STATE_ICONIC : has(a.netWmStateHidden);
   if (iconic) {
     hw.state = ShowState::Minimized;
     hw.minimizeRequested = false;  // done; a restore by the user must not iconify it again
@@ -110,7 +109,8 @@ void X11Host::Report(WindowId id, HostWindow& hw, HostEvents& sink) {
     int y = 0;
     xcb_connection_t* c = conn_.xcb();
     const auto cookie = xcb_translate_coordinates(c, hw.xid, conn_.root(), 0, 0);
-    if (xcb_translate_coordinates_reply_t* t = xcb_translate_coordinates_reply(c, cookie, nullptr)) {
+    if (xcb_translate_coordinates_reply_t* t =
+            xcb_translate_coordinates_reply(c, cookie, nullptr)) {
       x = t->dst_x;
       y = t->dst_y;
       std::free(t);

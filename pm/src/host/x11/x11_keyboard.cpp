@@ -24,10 +24,10 @@ struct XkbAny {
 constexpr uint16_t kEvents = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY |
                              XCB_XKB_EVENT_TYPE_MAP_NOTIFY |
                              XCB_XKB_EVENT_TYPE_INDICATOR_STATE_NOTIFY;
-constexpr uint16_t kMapParts =
-    XCB_XKB_MAP_PART_KEY_TYPES | XCB_XKB_MAP_PART_KEY_SYMS | XCB_XKB_MAP_PART_MODIFIER_MAP |
-    XCB_XKB_MAP_PART_EXPLICIT_COMPONENTS | XCB_XKB_MAP_PART_KEY_ACTIONS |
-    XCB_XKB_MAP_PART_VIRTUAL_MODS | XCB_XKB_MAP_PART_VIRTUAL_MOD_MAP;
+constexpr uint16_t kMapParts = XCB_XKB_MAP_PART_KEY_TYPES | XCB_XKB_MAP_PART_KEY_SYMS |
+                               XCB_XKB_MAP_PART_MODIFIER_MAP |
+                               XCB_XKB_MAP_PART_EXPLICIT_COMPONENTS | XCB_XKB_MAP_PART_KEY_ACTIONS |
+                               XCB_XKB_MAP_PART_VIRTUAL_MODS | XCB_XKB_MAP_PART_VIRTUAL_MOD_MAP;
 
 }  // namespace
 
@@ -42,23 +42,24 @@ bool Keyboard::Start(xcb_connection_t* c) {
   device_ = xkb_x11_get_core_keyboard_device_id(c);
   if (device_ < 0) return false;
   // Neither include paths nor the environment's names: the keymap comes from the server.
-  context_.reset(xkb_context_new(static_cast<xkb_context_flags>(
-      XKB_CONTEXT_NO_DEFAULT_INCLUDES | XKB_CONTEXT_NO_ENVIRONMENT_NAMES)));
+  context_.reset(xkb_context_new(static_cast<xkb_context_flags>(XKB_CONTEXT_NO_DEFAULT_INCLUDES |
+                                                                XKB_CONTEXT_NO_ENVIRONMENT_NAMES)));
   if (!context_ || !LoadKeymap()) return false;
   eventBase_ = base;
 
   const auto spec = static_cast<xcb_xkb_device_spec_t>(device_);
   // Auto-repeat without the releases between the presses: a held key repeats as presses.
-  xcb_discard_reply(c, xcb_xkb_per_client_flags(c, spec, XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT,
-                                                XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT, 0,
-                                                0, 0)
-                           .sequence);
+  xcb_discard_reply(
+      c, xcb_xkb_per_client_flags(c, spec, XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT,
+                                  XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT, 0, 0, 0)
+             .sequence);
   xcb_xkb_select_events_details_t details = {};
   details.affectNewKeyboard = details.newKeyboardDetails = XCB_XKB_NKN_DETAIL_KEYCODES;
   details.affectIndicatorState = details.indicatorStateDetails = 0xFFFFFFFF;
   xcb_xkb_select_events_aux(c, spec, kEvents, 0, 0, kMapParts, kMapParts, &details);
   const auto cookie = xcb_xkb_get_indicator_state(c, spec);
-  if (xcb_xkb_get_indicator_state_reply_t* r = xcb_xkb_get_indicator_state_reply(c, cookie, nullptr)) {
+  if (xcb_xkb_get_indicator_state_reply_t* r =
+          xcb_xkb_get_indicator_state_reply(c, cookie, nullptr)) {
     lit_ = r->state;
     std::free(r);
   }
@@ -114,7 +115,11 @@ uint32_t Keyboard::BaseSym(uint8_t keycode) const {
   return n >= 1 ? syms[0] : XKB_KEY_NoSymbol;
 }
 
-uint32_t Keyboard::minKeycode() const { return keymap_ ? xkb_keymap_min_keycode(keymap_.get()) : 0; }
-uint32_t Keyboard::maxKeycode() const { return keymap_ ? xkb_keymap_max_keycode(keymap_.get()) : 0; }
+uint32_t Keyboard::minKeycode() const {
+  return keymap_ ? xkb_keymap_min_keycode(keymap_.get()) : 0;
+}
+uint32_t Keyboard::maxKeycode() const {
+  return keymap_ ? xkb_keymap_max_keycode(keymap_.get()) : 0;
+}
 
 }  // namespace pm::host::x11

@@ -27,8 +27,7 @@ void X11Host::CreatePopup(HostWindow& hw) {
   const xcb_window_t xid = xcb_generate_id(c);
   if (xcb_generic_error_t* e = xcb_request_check(
           c, xcb_create_window_checked(c, XCB_COPY_FROM_PARENT, xid, conn_.root(), r.x, r.y, r.cx,
-                                       r.cy, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                                       XCB_COPY_FROM_PARENT,
+                                       r.cy, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
                                        XCB_CW_BACK_PIXMAP | XCB_CW_OVERRIDE_REDIRECT |
                                            XCB_CW_SAVE_UNDER | XCB_CW_EVENT_MASK,
                                        values))) {

@@ -21,7 +21,8 @@ void PutRows(const DrawTarget& t, xcb_drawable_t d, uint8_t depth, const std::ve
   constexpr uint32_t kHeader = 24;  // PutImage's fixed part
   const uint64_t maxBytes = uint64_t{xcb_get_maximum_request_length(t.c)} * 4;
   if (maxBytes <= kHeader + rowBytes) return;
-  const auto perBand = static_cast<uint16_t>(std::min<uint64_t>((maxBytes - kHeader) / rowBytes, cy));
+  const auto perBand =
+      static_cast<uint16_t>(std::min<uint64_t>((maxBytes - kHeader) / rowBytes, cy));
   const xcb_gcontext_t gc = xcb_generate_id(t.c);
   xcb_create_gc(t.c, gc, d, 0, nullptr);
   for (uint16_t y = 0; y < cy; y = static_cast<uint16_t>(y + perBand)) {
@@ -39,7 +40,9 @@ xcb_render_color_t Premultiplied(Argb c) {
 }
 
 // Drawing coordinates on the wire; what the core draws lies within its windows.
-int16_t Coord(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); }
+int16_t Coord(int32_t v) {
+  return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX));
+}
 uint16_t Extent(int32_t v) { return static_cast<uint16_t>(std::clamp<int32_t>(v, 0, UINT16_MAX)); }
 
 xcb_rectangle_t XRect(int32_t x, int32_t y, int32_t cx, int32_t cy) {
@@ -92,10 +95,11 @@ bool UploadArgb(const DrawTarget& t, const Image& image, xcb_pixmap_t& pixmap,
       const uint32_t c = image.pixels[static_cast<size_t>(y) * image.cx + x];
       const uint32_t a = c >> 24;
       auto ch = [a](uint32_t v) { return (v * a + 127) / 255; };
-      uint32_t p = (a << 24) | (ch((c >> 16) & 0xFF) << 16) | (ch((c >> 8) & 0xFF) << 8) |
-                   ch(c & 0xFF);
+      uint32_t p =
+          (a << 24) | (ch((c >> 16) & 0xFF) << 16) | (ch((c >> 8) & 0xFF) << 8) | ch(c & 0xFF);
       if (t.swapPixels) p = __builtin_bswap32(p);
-      std::memcpy(rows.data() + static_cast<size_t>(y) * stride + static_cast<size_t>(x) * 4, &p, sizeof p);
+      std::memcpy(rows.data() + static_cast<size_t>(y) * stride + static_cast<size_t>(x) * 4, &p,
+                  sizeof p);
     }
   }
   pixmap = xcb_generate_id(t.c);
@@ -147,8 +151,8 @@ uint32_t WindowSurface::Pixel(Argb colour) const {
     if (mask == 0) return 0;
     int shift = std::countr_zero(mask);
     int bits = std::popcount(mask);
-    uint32_t scaled = bits >= 8 ? static_cast<uint32_t>(v) << (bits - 8)
-                                : static_cast<uint32_t>(v) >> (8 - bits);
+    uint32_t scaled =
+        bits >= 8 ? static_cast<uint32_t>(v) << (bits - 8) : static_cast<uint32_t>(v) >> (8 - bits);
     return (scaled << shift) & mask;
   };
   return place((colour >> 16) & 0xFF, target_.redMask) |
@@ -174,9 +178,8 @@ void WindowSurface::DrawMask(Point at, const Mask& mask, Argb colour) {
   if (glyph == 0) return;
   const xcb_render_picture_t src = xcb_generate_id(c_);
   xcb_render_create_solid_fill(c_, src, Premultiplied(colour));
-  xcb_render_composite(c_, XCB_RENDER_PICT_OP_OVER, src, glyph, picture_, 0, 0, 0, 0,
-                       Coord(at.x), Coord(flip_.Y(at.y, mask.cy)), Extent(mask.cx),
-                       Extent(mask.cy));
+  xcb_render_composite(c_, XCB_RENDER_PICT_OP_OVER, src, glyph, picture_, 0, 0, 0, 0, Coord(at.x),
+                       Coord(flip_.Y(at.y, mask.cy)), Extent(mask.cx), Extent(mask.cy));
   xcb_render_free_picture(c_, src);
 }
 
@@ -197,7 +200,8 @@ void WindowSurface::DrawLine(Point from, Point to, Argb colour) {
   const uint32_t fg[] = {Pixel(colour)};
   xcb_change_gc(c_, gc_, XCB_GC_FOREGROUND, fg);
   // Zero-width lines with the default CapButt include both end points.
-  const xcb_segment_t s = {Coord(from.x), Coord(flip_.Y(from.y)), Coord(to.x), Coord(flip_.Y(to.y))};
+  const xcb_segment_t s = {Coord(from.x), Coord(flip_.Y(from.y)), Coord(to.x),
+                           Coord(flip_.Y(to.y))};
   xcb_poly_segment(c_, window_, gc_, 1, &s);
 }
 

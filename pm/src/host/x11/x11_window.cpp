@@ -18,9 +18,8 @@ namespace {
 
 constexpr uint32_t kFrameEvents =
     XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE |
-    XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
-    XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
-    XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_FOCUS_CHANGE;
+    XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION |
+    XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_FOCUS_CHANGE;
 
 }  // namespace
 
@@ -67,8 +66,7 @@ void X11Host::CreateFrame(HostWindow& hw, const WindowSpec& spec) {
   // Checked: the server answers before the call returns, so a refused window is no window.
   if (xcb_generic_error_t* e = xcb_request_check(
           c, xcb_create_window_checked(c, XCB_COPY_FROM_PARENT, xid, conn_.root(), r.x, r.y, r.cx,
-                                       r.cy, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                                       XCB_COPY_FROM_PARENT,
+                                       r.cy, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
                                        XCB_CW_BACK_PIXMAP | XCB_CW_EVENT_MASK, values))) {
     std::free(e);
     return;

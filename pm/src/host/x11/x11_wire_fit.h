@@ -16,8 +16,12 @@ struct WireRect {
 // X coordinates (y down), of any size: a window's position within the 16-bit range, its size
 // from 1 (X has no empty windows) to 65535.
 constexpr WireRect ToWire(int64_t x, int64_t y, int64_t cx, int64_t cy) {
-  auto pos = [](int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)); };
-  auto size = [](int64_t v) { return static_cast<uint16_t>(std::clamp<int64_t>(v, 1, UINT16_MAX)); };
+  auto pos = [](int64_t v) {
+    return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX));
+  };
+  auto size = [](int64_t v) {
+    return static_cast<uint16_t>(std::clamp<int64_t>(v, 1, UINT16_MAX));
+  };
   return {pos(x), pos(y), size(cx), size(cy)};
 }
 
