@@ -12,15 +12,6 @@
 namespace pm::host::x11 {
 namespace {
 
-// The events of the extension share one event code; this field tells them apart.
-struct XkbAny {
-  uint8_t response_type;
-  uint8_t xkbType;
-  uint16_t sequence;
-  xcb_timestamp_t time;
-  uint8_t deviceID;
-};
-
 constexpr uint16_t kEvents = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY |
                              XCB_XKB_EVENT_TYPE_MAP_NOTIFY |
                              XCB_XKB_EVENT_TYPE_INDICATOR_STATE_NOTIFY;
@@ -85,7 +76,8 @@ bool Keyboard::LoadKeymap() {
 }
 
 bool Keyboard::OnEvent(const xcb_generic_event_t& ev) {
-  const auto& any = reinterpret_cast<const XkbAny&>(ev);
+  // The extension's events share one event code and begin alike; xkbType tells them apart.
+  const auto& any = reinterpret_cast<const xcb_xkb_map_notify_event_t&>(ev);
   if (static_cast<int32_t>(any.deviceID) != device_) return false;
   switch (any.xkbType) {
     case XCB_XKB_INDICATOR_STATE_NOTIFY:

@@ -4,7 +4,6 @@
 #include <xcb/xinput.h>
 
 #include <cstdlib>
-#include <memory>
 
 namespace pm::host::x11 {
 
