@@ -1,37 +1,56 @@
 # SPDX-License-Identifier: MIT
-# Fails when a file includes what its layer may not (the build's include views enforce most of
-# this; the check also covers headers no build compiles on their own):
-#   - X11, XCB and xkbcommon headers and the X11 host outside pm/src/host/x11;
-#   - the hosts' implementations in the core;
-#   - anything of the layer but its API in the application;
-#   - anything but the API, the kit and the template readers in the controls and dialogs;
-#   - in the layer, a relative path out of a file's folder, which would go round all of the above.
-file(GLOB_RECURSE files ${ROOT}/pm/*.h ${ROOT}/pm/*.cpp ${ROOT}/src/*.h ${ROOT}/src/*.cpp
-  ${ROOT}/include/*.h)
+# The rules of the layers over every source file of the project. It runs as a step of the build
+# (pm/layering.cmake: every library of the layer and the application waits for it, so a broken
+# rule fails the build before anything compiles) and as the ctest `layering`.
+#   cmake -DROOT=<source dir> [-DSTAMP=<file touched on success>] -P check_layers.cmake
+#
+# Rules, for an #include of either form ("" or <>):
+#   - no path climbs out of a folder with `..` (it would go round the include views and the
+#     rules below);
+#   - X headers (X11/, xcb/, xkbcommon/) and the X11 host's own headers only in the X11 host,
+#     pm/src/host/x11/, and in the programs that are X clients of their own to look at or drive
+#     the server: tests/x11 (the host against a private server), tests/xenv (that server),
+#     tests/e2e (the real program through XTest) and bench/ (the real program's latency);
+#   - the X11 host's own headers also in the fuzz target of its decoders, which need no server
+#     (fuzz/x11_decode_fuzz.cpp, through host/x11/x11_decode.h);
+#   - no host implementation in the core;
+#   - nothing of the layer but its API in the application;
+#   - nothing but the API, the kit and the template readers in the controls and dialogs.
+file(GLOB_RECURSE files
+  ${ROOT}/pm/*.h ${ROOT}/pm/*.cpp ${ROOT}/src/*.h ${ROOT}/src/*.cpp ${ROOT}/include/*.h
+  ${ROOT}/tests/*.h ${ROOT}/tests/*.cpp ${ROOT}/tools/*.h ${ROOT}/tools/*.cpp
+  ${ROOT}/bench/*.h ${ROOT}/bench/*.cpp ${ROOT}/fuzz/*.h ${ROOT}/fuzz/*.cpp)
+set(inc "#[ \t]*include[ \t]*[<\"]")
 set(bad "")
 macro(forbid regex)
-  file(STRINGS ${f} hits REGEX "${regex}")
+  file(STRINGS ${f} hits REGEX "${inc}${regex}")
   if(hits)
     list(APPEND bad "${f}: ${hits}")
   endif()
 endmacro()
 foreach(f ${files})
-  if(f MATCHES "^${ROOT}/pm/")
-    forbid("#include *[\"][.][.]/")
+  file(RELATIVE_PATH rel ${ROOT} ${f})
+  forbid("([^\">]*/)?[.][.]/")
+  if(NOT rel MATCHES "^(pm/src/host/x11|tests/x11|tests/xenv|tests/e2e|bench)/")
+    forbid("(X11|xcb|xkbcommon)/")
   endif()
-  if(NOT f MATCHES "/pm/src/host/x11/")
-    forbid("#include *[<\"](X11/|xcb/|xkbcommon/|host/x11/)")
+  if(NOT rel MATCHES "^(pm/src/host/x11|tests/x11)/" AND NOT rel STREQUAL "fuzz/x11_decode_fuzz.cpp")
+    forbid("host/x11/")
   endif()
-  if(f MATCHES "/pm/src/(core|gpi|kit|res|prf)/")
-    forbid("#include *[<\"]host/(x11|headless)/")
+  if(rel MATCHES "^pm/src/(core|gpi|kit|res|prf)/")
+    forbid("host/(x11|headless)/")
   endif()
-  if(f MATCHES "^${ROOT}/(src|include)/")
-    forbid("#include *[<\"](host|core|gpi|prf|res|ctl|dlg|kit)/")
+  if(rel MATCHES "^(src|include)/")
+    forbid("(host|core|gpi|prf|res|ctl|dlg|kit|start)/")
   endif()
-  if(f MATCHES "/pm/src/(ctl|dlg)/")
-    forbid("#include *[<\"](host|core|gpi|prf|ctl|dlg)/|#include *[<\"]res/(bitmap|table)")
+  if(rel MATCHES "^pm/src/(ctl|dlg)/")
+    forbid("(host|core|gpi|prf|ctl|dlg|start)/|res/(bitmap|table)")
   endif()
 endforeach()
 if(bad)
+  list(JOIN bad "\n" bad)
   message(FATAL_ERROR "layering broken:\n${bad}")
+endif()
+if(STAMP)
+  file(TOUCH ${STAMP})
 endif()

@@ -2,8 +2,8 @@
 // The control window, client of the main frame and hub of the program: ticks, private
 // messages, menu commands, painting and the settings save.
 #include "idle.h"
-#include "../settings/settings.h"
-#include "../ui/ui.h"
+#include "settings/settings.h"
+#include "ui/ui.h"
 
 static VOID FirstMessageCaptures(HWND hwnd) {
   if (!fFrameCaptured) {

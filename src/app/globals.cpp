@@ -3,7 +3,7 @@
 // InitGlobals puts every one back to that starting value, so a program that starts again in the
 // same process (as the whole-program tests do) finds nothing of the run before.
 #include "noctra.h"
-#include "../settings/settings.h"
+#include "settings/settings.h"
 
 #define DEFAULT_SETTINGS \
   { 5, ID_CORNER_LOWER_LEFT, 0 }

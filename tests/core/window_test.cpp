@@ -2,6 +2,7 @@
 // Frames, window positions, sizes and painting on the headless desktop.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "core/context.h"
@@ -154,6 +155,38 @@ TEST_F(Frames, PaintReachesTheRasterOverTheWholeClient) {
   ASSERT_GT(c.cx(), 0);
   for (int y = 0; y < c.cy(); y += 7)
     for (int x = 0; x < c.cx(); x += 7) ASSERT_EQ(c.At(x, y), 0xFFCCCCCCu) << x << "," << y;
+}
+
+// Whatever a program asks for, a window's rectangle stays inside what a host can represent:
+// the size first, then the position; the host hears of the same rectangle.
+TEST_F(Frames, RectanglesAreKeptToWhatTheHostCanRepresent) {
+  constexpr LONG kL = pm::host::kCoordLimit;
+  constexpr LONG kMax = std::numeric_limits<LONG>::max(), kMin = std::numeric_limits<LONG>::min();
+  const struct {
+    LONG x, y, cx, cy;
+    pm::host::Rect kept;
+  } cases[] = {
+      {10, 20, 300, 200, {10, 20, 300, 200}},
+      {kMax, kMin, kMax, kMax, {-kL, -kL, 2 * kL, 2 * kL}},
+      {kMin, kMax, -5, kMin, {-kL, kL, 0, 0}},
+      {kL, kL, 100, 100, {kL - 100, kL - 100, 100, 100}},
+      {-40000, 5, 90000, 50, {-kL, 5, 2 * kL, 50}},
+  };
+  for (const auto& c : cases) {
+    for (const HWND h : {frame, client}) {
+      WinSetWindowPos(h, NULLHANDLE, c.x, c.y, c.cx, c.cy, SWP_MOVE | SWP_SIZE);
+      SWP swp{};
+      WinQueryWindowPos(h, &swp);
+      EXPECT_EQ((pm::host::Rect{swp.x, swp.y, swp.cx, swp.cy}), c.kept) << c.x << " " << c.cx;
+    }
+    EXPECT_EQ(s.host.Find(s.host.Windows().back())->outer, c.kept) << c.x << " " << c.cx;
+  }
+  const HWND made = WinCreateWindow(frame, "Client", "", 0, kMax, kMax, kMax, kMax, NULLHANDLE,
+                                    HWND_TOP, 9, nullptr, nullptr);
+  SWP swp{};
+  WinQueryWindowPos(made, &swp);
+  EXPECT_EQ((pm::host::Rect{swp.x, swp.y, swp.cx, swp.cy}),
+            (pm::host::Rect{-kL, -kL, 2 * kL, 2 * kL}));
 }
 
 TEST_F(Frames, DestroyingTheFrameDestroysTheClient) {

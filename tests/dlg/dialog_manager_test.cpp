@@ -474,6 +474,79 @@ TEST_F(Dialogs, ItemsByIdTheirNumbersAndTexts) {
   WinDestroyWindow(corner);
 }
 
+// An item's control data is as long as the template holds it, and each control checks its own
+// structure against that length: data too short for its structure, or a structure that says it
+// is longer than the data, is an item that cannot be made, and so no dialog.
+TEST_F(Dialogs, ControlDataIsCheckedAgainstTheLengthTheTemplateHolds) {
+  const struct {
+    const char* what;
+    uint16_t cls;
+    std::vector<uint8_t> data;
+    bool made;
+  } cases[] = {
+      {"menu: an empty level", 4, {10, 0, 0, 0, 0, 0, 0, 0, 0, 0}, true},
+      {"menu: a level of 64 bytes in 10", 4, {64, 0, 0, 0, 0, 0, 0, 0, 1, 0}, false},
+      {"menu: no room for its length", 4, {10, 0}, false},
+      {"slider: SLDCDATA", 0x26, {12, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0}, true},
+      {"slider: SLDCDATA of 12 bytes in 4", 0x26, {12, 0, 0, 0}, false},
+      {"slider: a size below SLDCDATA's", 0x26, {4, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0}, false},
+      {"slider: no room for its size", 0x26, {12, 0}, false},
+      {"frame: FRAMECDATA", 1, {12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, true},
+      {"frame: FRAMECDATA of 12 bytes in 4", 1, {12, 0, 0, 0}, false},
+      {"frame: a size below FRAMECDATA's", 1, {4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, false},
+  };
+  const size_t before = s.host.Windows().size();
+  for (const auto& c : cases) {
+    const HWND d = Create({Frame(WS_VISIBLE, FCF_TITLEBAR, 1),
+                           {.cls = c.cls,
+                            .style = WS_VISIBLE,
+                            .x = 5,
+                            .y = 5,
+                            .cx = 60,
+                            .cy = 20,
+                            .id = 20,
+                            .ctlData = c.data}});
+    EXPECT_EQ(d != NULLHANDLE, c.made) << c.what;
+    if (d) {
+      EXPECT_NE(WinWindowFromID(d, 20), NULLHANDLE) << c.what;
+      WinDestroyWindow(d);
+    }
+    EXPECT_EQ(s.host.Windows().size(), before) << c.what;
+  }
+}
+
+// Sizes and positions far beyond the screen are kept to what a host can represent, for the
+// frame and its items alike, and the headless host's memory stays bounded.
+TEST_F(Dialogs, AHugeTemplateIsKeptToWhatTheHostCanRepresent) {
+  constexpr LONG kLimit = pm::host::kCoordLimit;
+  dlgtest::Item frameItem = Frame(WS_VISIBLE, FCF_TITLEBAR, 1, -30000, 30000);
+  frameItem.cx = frameItem.cy = 30000;
+  const HWND d = Create({frameItem,
+                         {.cls = 3,
+                          .text = "B",
+                          .style = WS_VISIBLE,
+                          .x = 30000,
+                          .y = -30000,
+                          .cx = 30000,
+                          .cy = 30000,
+                          .id = 20}});
+  ASSERT_NE(d, NULLHANDLE);
+  for (HWND h : {d, WinWindowFromID(d, 20)}) {
+    const Pos p = PosOf(h);
+    EXPECT_GE(p.x, -kLimit);
+    EXPECT_GE(p.y, -kLimit);
+    EXPECT_LE(p.x + p.cx, kLimit);
+    EXPECT_LE(p.y + p.cy, kLimit);
+    EXPECT_GT(p.cx, 0);
+  }
+  const auto* hw = HostOf(d);
+  ASSERT_NE(hw, nullptr);
+  EXPECT_LE(hw->outer.cx, 2 * kLimit);
+  EXPECT_LE(hw->content.cx(), pm::host::headless::kMaxRasterSide);
+  EXPECT_LE(hw->content.cy(), pm::host::headless::kMaxRasterSide);
+  WinDestroyWindow(d);
+}
+
 TEST_F(Dialogs, ATemplateThatCannotBeMadeLeavesNothingBehind) {
   const size_t before = s.host.Windows().size();
   // An item of a class nobody registered: the frame made so far goes again.

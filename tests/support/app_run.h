@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/context.h"
+#include "ctl/controls.h"
 #include "host/headless/headless_host.h"
 #include "noctra.h"
 
@@ -25,6 +26,7 @@ class AppRun {
     old = std::filesystem::current_path();
     std::filesystem::current_path(dir);
     pm::core::UseHost(&host);
+    pm::core::UseClasses(pm::ctl::ControlClasses());
     pm::core::ObserveDispatch([this](const QMSG& m) {
       if ((m.msg >= UM_LOAD_SETTINGS && m.msg <= UM_RESET_IDLE) || m.msg == WM_TIMER)
         log.push_back(m.msg);
@@ -33,6 +35,7 @@ class AppRun {
   ~AppRun() {
     pm::core::ObserveDispatch(nullptr);
     pm::core::UseHost(nullptr);
+    pm::core::UseClasses({});
     std::filesystem::current_path(old);
     std::filesystem::remove_all(dir);
   }

@@ -5,6 +5,7 @@
 #include <pm/pm.h>
 
 #include "core/context.h"
+#include "ctl/controls.h"
 #include "host/headless/headless_host.h"
 
 namespace test {
@@ -12,6 +13,7 @@ namespace test {
 struct PmSession {
   explicit PmSession(pm::host::Size screen = {1024, 768}) : host(screen) {
     pm::core::UseHost(&host);
+    pm::core::UseClasses(pm::ctl::ControlClasses());
     hab = WinInitialize(0);
     hmq = WinCreateMsgQueue(hab, 0);
   }
@@ -19,6 +21,7 @@ struct PmSession {
     if (hmq) WinDestroyMsgQueue(hmq);
     if (hab) WinTerminate(hab);
     pm::core::UseHost(nullptr);
+    pm::core::UseClasses({});
   }
   PmSession(const PmSession&) = delete;
   PmSession& operator=(const PmSession&) = delete;

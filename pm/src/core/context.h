@@ -10,11 +10,14 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include "core/slot_table.h"
 #include "core/window.h"
 #include "host/host.h"
+#include "kit/classes.h"
 #include "pm/pmtypes.h"
 
 namespace pm::core {
@@ -136,6 +139,13 @@ Context* Ctx();
 // The host the next WinInitialize uses; the launcher or a test sets it.
 void UseHost(host::Host* h);
 host::Host* InstalledHost();
+// The controls' classes the next WinInitialize registers beside the core's frame class; the
+// launcher or a test hands over the controls library's table (ctl/controls.h). It must outlive
+// every context made from it.
+void UseClasses(std::span<const kit::ClassDescriptor> table);
+// The name the program was started by (argv[0]); its last part names the windows' class. Not
+// handed over, the executable's name is used.
+void UseProgramName(std::string_view argv0);
 // Tests: every context created from now on reports each dispatched message here.
 void ObserveDispatch(std::function<void(const QMSG&)> observer);
 // Tests: runs on every context as WinInitialize creates it (to use up timers, say).

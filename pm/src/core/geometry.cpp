@@ -7,6 +7,16 @@
 
 namespace pm::core {
 
+host::Rect Representable(const host::Rect& r) {
+  constexpr int32_t kLimit = host::kCoordLimit;
+  host::Rect out;
+  out.cx = std::clamp(r.cx, 0, 2 * kLimit);
+  out.cy = std::clamp(r.cy, 0, 2 * kLimit);
+  out.x = std::clamp(r.x, -kLimit, kLimit - out.cx);
+  out.y = std::clamp(r.y, -kLimit, kLimit - out.cy);
+  return out;
+}
+
 host::Rect Intersect(const host::Rect& a, const host::Rect& b) {
   const int32_t x0 = std::max(a.x, b.x);
   const int32_t y0 = std::max(a.y, b.y);

@@ -13,6 +13,9 @@ std::unique_ptr<Context>& ContextSlot();
 void RunCreatedHook(Context& c);
 
 // Geometry helpers (host::Rect: lower-left + extent).
+// The rectangle as a window keeps it: inside what a host can represent (host::kCoordLimit),
+// the size first, then the position. Every rectangle a window is given passes through here.
+host::Rect Representable(const host::Rect& r);
 host::Rect Intersect(const host::Rect& a, const host::Rect& b);
 host::Rect Union(const host::Rect& a, const host::Rect& b);
 inline host::Rect Bounds(const Window& w) { return {0, 0, w.rect.cx, w.rect.cy}; }
@@ -49,6 +52,11 @@ void RecheckPointer(Context& c);
 void SynthesizePointerMove(Context& c);
 
 // Windows.
+// WinCreateWindow with the length of the control data when the creator knows it (nullopt: the
+// caller's own structure, taken at its word as PM takes it).
+HWND CreateWindowWith(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, LONG x, LONG y,
+                      LONG cx, LONG cy, HWND hwndOwner, HWND hwndInsertBehind, ULONG id,
+                      PVOID pCtlData, std::optional<size_t> ctlDataBytes, PVOID pPresParams);
 void DestroyTree(Context& c, Window& w);
 void LayoutFrame(Context& c, Window& frame);
 void ApplyRect(Context& c, Window& w, const host::Rect& r, bool tellHost);
@@ -60,6 +68,10 @@ void PlaceInZOrder(std::vector<HWND>& siblings, HWND hwnd, HWND behind);
 // A frame's new show state with its style bits; leaving Normal keeps `normal` for the restore.
 void SetFrameState(Window& frame, FrameState state, const host::Rect& normal);
 host::Decor DecorFromFlags(ULONG fcf);
+// The kind of host window a top-level window gets (host_kind.cpp: the rule of the cover).
+host::WindowKind HostKindOf(const Window& w);
+// The program's name for its windows' class (program_name.cpp).
+std::string_view ProgramName();
 
 // Timers.
 void DropTimersOf(Context& c, HWND hwnd);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,9 @@ struct Window {
   host::Rect rect;             // in the parent's coordinates
   std::string text;
   bool created = false;  // WM_CREATE has returned successfully
+  // While WM_CREATE runs: the bytes of control data its creator handed over, when it said how
+  // many (the dialog manager, the menus); an application's WinCreateWindow does not.
+  std::optional<size_t> ctlDataBytes;
   bool destroying = false;
 
   // Invalid region, kept as a bounding rectangle in the window's own coordinates.

@@ -1,22 +1,42 @@
 // SPDX-License-Identifier: MIT
-// Window classes: the application's, registered by name, and the predefined ones (frame and
-// controls), registered from one explicit table when the anchor block is created.
+// Window classes: the application's, registered by name, and the predefined ones, registered
+// when the anchor block is created: the core's own frame class, and the controls' table that
+// the start-up code installed (UseClasses). The core knows no control by itself.
 #include <cstring>
 
 #include "core/internal.h"
-#include "core/predefined.h"
+#include "kit/kit.h"
 #include "pm/pmwin.h"
 
 namespace pm::core {
+namespace {
+
+std::span<const kit::ClassDescriptor>& ClassesSlot() {
+  static std::span<const kit::ClassDescriptor> table;
+  return table;
+}
+
+constexpr kit::ClassDescriptor kFrameClass{0x0001, FrameWndProc, CS_FRAME, kit::kFrameWordBytes};
+
+void Register(Context& c, const kit::ClassDescriptor& p) {
+  auto cls = std::make_unique<WindowClass>();
+  cls->index = p.index;
+  cls->proc = p.proc;
+  cls->style = p.style;
+  cls->windowWords = p.windowWords;
+  c.classes.push_back(std::move(cls));
+}
+
+}  // namespace
+
+void UseClasses(std::span<const kit::ClassDescriptor> table) { ClassesSlot() = table; }
 
 void RegisterPredefinedClasses(Context& c) {
-  for (const PredefinedClass& p : PredefinedClasses()) {
-    auto cls = std::make_unique<WindowClass>();
-    cls->index = p.index;
-    cls->proc = p.proc;
-    cls->style = p.style;
-    cls->windowWords = p.windowWords;
-    c.classes.push_back(std::move(cls));
+  Register(c, kFrameClass);
+  for (const kit::ClassDescriptor& p : ClassesSlot()) {
+    // The frame is the core's; a table entry without a procedure is no class.
+    if (p.index == kFrameClass.index || !p.proc) continue;
+    Register(c, p);
   }
 }
 

@@ -5,6 +5,7 @@
 // clean up.
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "core/internal.h"
 #include "pm/pmwin.h"
@@ -13,6 +14,18 @@ namespace pm::core {
 namespace {
 
 bool IsFrameClass(const WindowClass* cls) { return cls && cls->index == 0x0001; }
+
+// A frame's control data, FRAMECDATA: its size word must hold the whole structure and stay
+// within the bytes handed over, when their number is known.
+std::optional<FRAMECDATA> FrameDataOf(const void* data, std::optional<size_t> bytes) {
+  USHORT cb = 0;
+  if (bytes && *bytes < sizeof cb) return std::nullopt;
+  std::memcpy(&cb, data, sizeof cb);
+  if (cb < sizeof(FRAMECDATA) || (bytes && cb > *bytes)) return std::nullopt;
+  FRAMECDATA fcd;
+  std::memcpy(&fcd, data, sizeof fcd);
+  return fcd;
+}
 
 }  // namespace
 
@@ -76,6 +89,14 @@ namespace host = pm::host;
 HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, LONG x, LONG y,
                      LONG cx, LONG cy, HWND hwndOwner, HWND hwndInsertBehind, ULONG id,
                      PVOID pCtlData, PVOID pPresParams) {
+  return CreateWindowWith(hwndParent, pszClass, pszName, flStyle, x, y, cx, cy, hwndOwner,
+                          hwndInsertBehind, id, pCtlData, std::nullopt, pPresParams);
+}
+
+HWND pm::core::CreateWindowWith(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, LONG x,
+                                LONG y, LONG cx, LONG cy, HWND hwndOwner, HWND hwndInsertBehind,
+                                ULONG id, PVOID pCtlData, std::optional<size_t> ctlDataBytes,
+                                PVOID pPresParams) {
   Context* c = Ctx();
   if (!c || !c->hmq) return NULLHANDLE;
   Window* parent = c->Find(hwndParent);
@@ -90,15 +111,16 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
   win->id = id;
   win->parent = hwndParent;
   win->owner = c->Find(hwndOwner) ? hwndOwner : NULLHANDLE;
-  win->rect = {x, y, cx, cy};
+  win->rect = Representable({x, y, cx, cy});
   if (pszName) win->text = pszName;
   win->windowWords.assign(cls->windowWords, 0);
+  win->ctlDataBytes = pCtlData ? ctlDataBytes : std::nullopt;
   if (IsFrameClass(cls)) {
     win->isFrame = true;
     if (pCtlData) {
-      FRAMECDATA fcd;
-      std::memcpy(&fcd, pCtlData, sizeof fcd);
-      win->frameFlags = fcd.flCreateFlags;
+      const auto fcd = FrameDataOf(pCtlData, ctlDataBytes);
+      if (!fcd) return NULLHANDLE;
+      win->frameFlags = fcd->flCreateFlags;
     }
   }
   Window* w = win.get();
@@ -109,17 +131,11 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
 
   if (hwndParent == HWND_DESKTOP) {
     host::WindowSpec spec;
-    const ULONG decorFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_MINMAX | FCF_SIZEBORDER |
-                             FCF_DLGBORDER | FCF_BORDER | FCF_TASKLIST;
-    // A frame without any decoration is the cover; a top-level window that is no frame at
-    // all (a pull-down menu) is a popup.
-    spec.kind = !w->isFrame                     ? host::WindowKind::Popup
-                : !(w->frameFlags & decorFlags) ? host::WindowKind::Cover
-                                                : host::WindowKind::Frame;
+    spec.kind = HostKindOf(*w);
     spec.outer = w->rect;
     spec.shellPosition = w->frameFlags & FCF_SHELLPOSITION;
     spec.title = w->text;
-    spec.className = "noctra";
+    spec.className = ProgramName();
     spec.decor = DecorFromFlags(w->frameFlags);
     if (Window* owner = c->TopLevelOf(c->windows.Get(w->owner)))
       spec.transientFor = owner->hostWindow;
@@ -133,18 +149,21 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
     w->insets = c->host.DecorInsets(w->hostWindow);
   }
 
-  CREATESTRUCT cs{pPresParams, pCtlData, id,      hwndInsertBehind, hwndOwner, cy,        cx,
-                  y,           x,        flStyle, pszName,          pszClass,  hwndParent};
+  // The window as it was made, inside what the host can represent.
+  const host::Rect at = w->rect;
+  CREATESTRUCT cs{pPresParams, pCtlData, id,      hwndInsertBehind, hwndOwner, at.cy,     at.cx,
+                  at.y,        at.x,     flStyle, pszName,          pszClass,  hwndParent};
   MRESULT refused = Send(*c, hwnd, WM_CREATE, pCtlData, &cs);
   w = c->windows.Get(hwnd);
   if (!w) return NULLHANDLE;
+  w->ctlDataBytes.reset();
   if (refused) {
     DestroyTree(*c, *w);
     return NULLHANDLE;
   }
   w->created = true;
-  if (cx > 0 && cy > 0 && !w->isFrame) {
-    Send(*c, hwnd, WM_SIZE, MPFROM2SHORT(0, 0), MPFROM2SHORT(cx, cy));
+  if (at.cx > 0 && at.cy > 0 && !w->isFrame) {
+    Send(*c, hwnd, WM_SIZE, MPFROM2SHORT(0, 0), MPFROM2SHORT(at.cx, at.cy));
     w = c->windows.Get(hwnd);
     if (!w) return NULLHANDLE;
   }

@@ -8,7 +8,8 @@
 
 namespace pm::core {
 
-void ApplyRect(Context& c, Window& w, const host::Rect& r, bool tellHost) {
+void ApplyRect(Context& c, Window& w, const host::Rect& asked, bool tellHost) {
+  const host::Rect r = Representable(asked);
   const host::Rect old = w.rect;
   const HWND self = w.self;
   w.rect = r;

@@ -1,10 +1,17 @@
 // SPDX-License-Identifier: MIT
-// Window procedures of the predefined controls, for the class table in core/predefined.cpp.
+// The predefined controls as one table of class descriptors (control_classes.cpp), which the
+// start-up code hands to the core (pm::core::UseClasses), and their window procedures.
 #pragma once
 
+#include <span>
+
+#include "kit/classes.h"
 #include "pm/pmtypes.h"
 
 namespace pm::ctl {
+
+// WC_BUTTON, WC_MENU, WC_STATIC, WC_SLIDER.
+std::span<const kit::ClassDescriptor> ControlClasses();
 
 MRESULT ButtonWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);  // WC_BUTTON
 MRESULT StaticWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);  // WC_STATIC

@@ -58,16 +58,20 @@ MRESULT Create(HWND hwnd, PVOID ctlData) {
   if (!s) return MRFROMLONG(TRUE);
   s->bar = (WinQueryWindowULong(hwnd, QWL_STYLE) & MS_ACTIONBAR) != 0;
   if (ctlData) {
+    // The template's length word must fit in the data, and the template in what it holds.
     const auto* p = static_cast<const uint8_t*>(ctlData);
-    const auto entries = EntriesOf({p, TemplateLength(p)});
+    const std::optional<size_t> held = kit::ControlDataBytes(hwnd);
+    if (held && *held < 4) return Refuse(hwnd);
+    const uint32_t cb = TemplateLength(p);
+    if (held && cb > *held) return Refuse(hwnd);
+    const auto entries = EntriesOf({p, cb});
     if (!entries) return Refuse(hwnd);
     for (const MenuEntry& e : *entries) {
       MenuItemState item{e.style, static_cast<USHORT>(e.attribute & ~MIA_HILITED), e.id, e.text,
                          NULLHANDLE};
       if (!e.submenu.empty()) {
-        item.submenu =
-            WinCreateWindow(HWND_DESKTOP, WC_MENU, nullptr, 0, 0, 0, 0, 0, hwnd, HWND_TOP, e.id,
-                            const_cast<uint8_t*>(e.submenu.data()), nullptr);
+        item.submenu = kit::CreateWindowWithData(HWND_DESKTOP, WC_MENU, nullptr, 0, 0, 0, 0, 0,
+                                                 hwnd, HWND_TOP, e.id, e.submenu, nullptr);
         if (!item.submenu) return Refuse(hwnd);
       }
       s->items.push_back(std::move(item));

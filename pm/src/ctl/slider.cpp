@@ -38,9 +38,15 @@ MRESULT OnCreate(HWND hwnd, MPARAM mp1) {
   if (!s) return MRFROMLONG(TRUE);  // the class reserved no room for the state
   SLDCDATA data{};
   if (const void* p = PVOIDFROMMP(mp1)) {
+    // Its size word must hold the whole structure and stay within the bytes handed over.
+    const std::optional<size_t> held = kit::ControlDataBytes(hwnd);
     ULONG cb = 0;
-    std::memcpy(&cb, p, sizeof cb);
-    if (cb >= sizeof data) std::memcpy(&data, p, sizeof data);
+    if (!held || *held >= sizeof cb) std::memcpy(&cb, p, sizeof cb);
+    if (cb < sizeof data || (held && cb > *held)) {
+      kit::FreeState<SliderState>(hwnd);  // a refused WM_CREATE gets no WM_DESTROY
+      return MRFROMLONG(TRUE);
+    }
+    std::memcpy(&data, p, sizeof data);
   }
   const bool scale2 = WinQueryWindowULong(hwnd, QWL_STYLE) & SLS_PRIMARYSCALE2;
   s->increments = scale2 ? data.usScale2Increments : data.usScale1Increments;

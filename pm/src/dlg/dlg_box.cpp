@@ -141,10 +141,10 @@ HWND CreateFromTemplate(HWND parent, HWND owner, PFNWP pfnDlgProc, res::Bytes by
     const auto resource = item.TextResourceId();
     std::string text = item.text;
     if (resource) text = std::string("#").append(std::to_string(*resource));
-    const HWND hwnd = WinCreateWindow(
-        made[step.parent], ClassOf(item), text.c_str(), item.style, box.x, box.y, box.cx, box.cy,
-        frame, HWND_TOP, item.id,
-        item.hasCtlData ? const_cast<uint8_t*>(item.ctlData.data()) : nullptr, nullptr);
+    // The control data goes with its length, which the control checks its structure against.
+    const HWND hwnd = pm::kit::CreateWindowWithData(made[step.parent], ClassOf(item), text.c_str(),
+                                                    item.style, box.x, box.y, box.cx, box.cy, frame,
+                                                    HWND_TOP, item.id, item.ctlData, nullptr);
     if (!hwnd || !WinIsWindow(hab, frame)) {
       WinDestroyWindow(frame);
       return NULLHANDLE;

@@ -40,6 +40,12 @@ struct Rect {
   bool Empty() const { return cx <= 0 || cy <= 0; }
 };
 
+// What every host can represent, and so all the core hands over: each edge of a window (x, y,
+// x + cx, y + cy) lies within [-kCoordLimit, kCoordLimit]. X11's wire fields are 16 bits,
+// positions counted from the top of the screen (its height less PM's top edge) as well as
+// sizes, and both stay in range. The core keeps every window's rectangle inside it.
+inline constexpr int32_t kCoordLimit = 16383;
+
 // Space the host's decorations take around a top-level window's content.
 struct Insets {
   int32_t left = 0;

@@ -48,6 +48,21 @@ void FreeState(HWND hwnd, LONG index = kStateIndex) {
   WinSetWindowPtr(hwnd, index, nullptr);
 }
 
+// ---- Control data -----------------------------------------------------------------------
+
+// WinCreateWindow with control data whose length is known (an item of a dialog template, a
+// pull-down's part of a menu template): the length goes with it, and the control checks its
+// structure against it (ControlDataBytes). Empty data is no control data.
+HWND CreateWindowWithData(HWND parent, PCSZ cls, PCSZ name, ULONG style, LONG x, LONG y, LONG cx,
+                          LONG cy, HWND owner, HWND behind, ULONG id,
+                          std::span<const uint8_t> ctlData, PVOID presParams);
+
+// While `hwnd`'s WM_CREATE runs: the bytes of control data its creator handed over. Nothing
+// when the creator did not say (an application's own structure through WinCreateWindow, which
+// is taken at its word, as PM takes it) or when there is no data. A control whose structure
+// does not fit refuses its creation.
+std::optional<size_t> ControlDataBytes(HWND hwnd);
+
 // ---- Drawing ----------------------------------------------------------------------------
 
 // A rectangle as its lower-left corner and size, in window coordinates (PM's: y upwards).

@@ -5,10 +5,11 @@
 #include <string>
 
 #include "core/context.h"
+#include "ctl/controls.h"
 
 int NoctraMain(void);
 
-int main() {
+int main(int, char** argv) {
   std::string error;
   std::unique_ptr<pm::host::Host> host = pm::host::Connect(error);
   if (!host) {
@@ -16,6 +17,8 @@ int main() {
     return 1;
   }
   pm::core::UseHost(host.get());
+  pm::core::UseClasses(pm::ctl::ControlClasses());
+  pm::core::UseProgramName(argv[0] ? argv[0] : "");
   const int rc = NoctraMain();
   pm::core::UseHost(nullptr);
   return rc;

@@ -8,8 +8,8 @@
 namespace pm::host::headless {
 
 void Raster::Resize(int32_t cx, int32_t cy, Argb fill) {
-  cx_ = std::max(cx, 0);
-  cy_ = std::max(cy, 0);
+  cx_ = std::clamp(cx, 0, kMaxRasterSide);
+  cy_ = std::clamp(cy, 0, kMaxRasterSide);
   pixels_.assign(static_cast<size_t>(cx_) * cy_, fill);
 }
 

@@ -10,8 +10,13 @@
 
 namespace pm::host::headless {
 
+// A window's content is kept up to this many pixels each way from its lower-left corner; what
+// lies beyond is not drawn, so the memory a window takes is bounded (16 MB).
+inline constexpr int32_t kMaxRasterSide = 2048;
+
 class Raster {
  public:
+  // At most kMaxRasterSide each way.
   void Resize(int32_t cx, int32_t cy, Argb fill);
   int32_t cx() const { return cx_; }
   int32_t cy() const { return cy_; }
