@@ -24,7 +24,7 @@ void BM_Decide(benchmark::State& state) {
   const POINTL p{500, 400};
   IDLEDECISION d;
   for (auto _ : state) {
-    IdleDecide(&p, keys.data(), Clock, &s, &st, &d);
+    IdleDecide(&p, keys.data(), 0, Clock, &s, &st, &d);
     st.idleAccumMs = d.idleAccumMs % 1000000;
     st.lastActivityMs = d.lastActivityMs;
     benchmark::DoNotOptimize(d);

@@ -3,6 +3,8 @@
 // order, and the bookkeeping it leaves.
 #pragma once
 
+#include <pm/noctra_desktop.h>
+
 #include "noctra.h"
 
 #define MS_PER_MINUTE 60000UL
@@ -22,8 +24,11 @@ struct IDLEDECISION {
 typedef ULONG (*PFNCLOCK)(void);
 
 // keyTable is the copied key state table, or NULL when it was not read; the scan happens only
-// while waitMinutes > 0. The clock is read only when idle time accumulates.
-VOID IdleDecide(const POINTL* pptlPointer, const BYTE* keyTable, PFNCLOCK pfnClock,
+// while waitMinutes > 0. flDesktop is NoctraQueryDesktop's news (NQD_*), 0 when there is none:
+// activity or an inhibition starts the wait again, NQD_BLANK blanks as the corner does,
+// NQD_UNBLANK ends blanking, and activity ends a blanking that the wait began (outside the
+// corner). The clock is read only when idle time accumulates.
+VOID IdleDecide(const POINTL* pptlPointer, const BYTE* keyTable, ULONG flDesktop, PFNCLOCK pfnClock,
                 const SETTINGS* pSettings, const IDLESTATE* pState, IDLEDECISION* pDecision);
 
 BOOL IsInActivationCorner(POINTL ptlPointer, RECTL rclDesktop);

@@ -13,7 +13,7 @@
 #     tests/e2e (the real program through XTest) and bench/ (the real program's latency);
 #   - the X11 host's own headers also in the fuzz target of its decoders, which need no server
 #     (fuzz/x11_decode_fuzz.cpp, through host/x11/x11_decode.h);
-#   - no host implementation in the core;
+#   - no host implementation, nor the session bus service, in the core;
 #   - nothing of the layer but its API in the application;
 #   - nothing but the API, the kit and the template readers in the controls and dialogs.
 file(GLOB_RECURSE files
@@ -38,7 +38,7 @@ foreach(f ${files})
     forbid("host/x11/")
   endif()
   if(rel MATCHES "^pm/src/(core|gpi|kit|res|prf)/")
-    forbid("host/(x11|headless)/")
+    forbid("host/(x11|headless|bus)/")
   endif()
   if(rel MATCHES "^(src|include)/")
     forbid("(host|core|gpi|prf|res|ctl|dlg|kit|start)/")

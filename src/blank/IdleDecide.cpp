@@ -5,7 +5,13 @@
 
 static VOID Request(IDLEDECISION* d, ULONG msg) { d->requests[d->cRequests++] = msg; }
 
-VOID IdleDecide(const POINTL* pptlPointer, const BYTE* keyTable, PFNCLOCK pfnClock,
+// Blanked by the wait: the idle time that passed the limit is kept until blanking stops.
+static BOOL BlankedByWait(const SETTINGS* pSettings, const IDLESTATE* pState) {
+  return pSettings->waitMinutes > 0 &&
+         (ULONG)pSettings->waitMinutes * MS_PER_MINUTE < pState->idleAccumMs;
+}
+
+VOID IdleDecide(const POINTL* pptlPointer, const BYTE* keyTable, ULONG flDesktop, PFNCLOCK pfnClock,
                 const SETTINGS* pSettings, const IDLESTATE* pState, IDLEDECISION* d) {
   const POINTL p = *pptlPointer;
   d->cRequests = 0;
@@ -25,10 +31,12 @@ VOID IdleDecide(const POINTL* pptlPointer, const BYTE* keyTable, PFNCLOCK pfnClo
 
   const BOOL moved = (p.x != pState->lastPointerPos.x || p.y != pState->lastPointerPos.y);
   const BOOL inCorner = IsInActivationCorner(p, pState->desktopRect);
+  const BOOL activity = (flDesktop & NQD_ACTIVITY) != 0;
+  const BOOL waitAgain = (flDesktop & (NQD_ACTIVITY | NQD_INHIBITED)) != 0;
   if (!pState->blanked) {
-    if (inCorner) {
+    if (inCorner || (flDesktop & NQD_BLANK)) {
       Request(d, UM_START_BLANKING);
-    } else if (!moved && pSettings->waitMinutes > 0) {
+    } else if (!moved && pSettings->waitMinutes > 0 && !waitAgain) {
       const ULONG now = pfnClock();
       d->idleAccumMs = pState->idleAccumMs + (now - pState->lastActivityMs);
       d->lastActivityMs = now;
@@ -41,6 +49,10 @@ VOID IdleDecide(const POINTL* pptlPointer, const BYTE* keyTable, PFNCLOCK pfnClo
     if (keyHeld) {
       Request(d, UM_STOP_BLANKING);
     } else if (!inCorner && moved) {
+      Request(d, UM_STOP_BLANKING);
+    } else if (flDesktop & NQD_UNBLANK) {
+      Request(d, UM_STOP_BLANKING);
+    } else if (activity && !inCorner && BlankedByWait(pSettings, pState)) {
       Request(d, UM_STOP_BLANKING);
     }
   }

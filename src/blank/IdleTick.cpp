@@ -18,8 +18,12 @@ VOID IdleTick(HWND hwnd) {
     keys = keyTable;
   }
 
+  // What the pointer and keys cannot show: a player's reset of the idle time, an inhibition, a
+  // request to blank or to end it.
+  const ULONG flDesktop = NoctraQueryDesktop(hab);
+
   IDLEDECISION d;
-  IdleDecide(&ptl, keys, TickClock, &Settings, &IdleState, &d);
+  IdleDecide(&ptl, keys, flDesktop, TickClock, &Settings, &IdleState, &d);
   IdleState.idleAccumMs = d.idleAccumMs;
   IdleState.lastActivityMs = d.lastActivityMs;
   for (ULONG i = 0; i < d.cRequests; i++) WinPostMsg(hwnd, d.requests[i], 0, 0);

@@ -27,6 +27,7 @@ struct World {
   IDLESTATE state{};
   std::array<BYTE, 256> keys{};
   bool keysRead = true;
+  ULONG desktop = 0;  // NoctraQueryDesktop's news
 
   World() {
     state.desktopRect = {0, 0, 1024, 768};
@@ -35,7 +36,7 @@ struct World {
   Tick Run(POINTL p) {
     Settings = settings;
     IDLEDECISION d{};
-    IdleDecide(&p, keysRead ? keys.data() : nullptr, Clock, &settings, &state, &d);
+    IdleDecide(&p, keysRead ? keys.data() : nullptr, desktop, Clock, &settings, &state, &d);
     EXPECT_EQ(d.lastPointerPos.x, p.x);
     EXPECT_EQ(d.lastPointerPos.y, p.y);
     return {std::vector<ULONG>(d.requests, d.requests + d.cRequests), d.idleAccumMs,
@@ -159,6 +160,73 @@ TEST(Decide, ClockIsReadOnlyWhenIdleTimeAccumulates) {
   w.state.blanked = 0;
   w.Run(kStill);
   EXPECT_EQ(g_clockReads, 1);
+}
+
+// What the desktop reports beside the pointer and keys. Blanked rows give the idle time the
+// blanking kept: above the limit when the wait began it, below when the corner or a request did.
+struct News {
+  const char* name;
+  ULONG blanked;
+  POINTL pointer;
+  LONG wait;
+  ULONG accumBefore;  // with the clock 1000 ms after lastActivity
+  ULONG desktop;
+  bool key;
+  R want;
+};
+
+TEST(Decide, TheDesktopsNewsInQueueOrder) {
+  const ULONG A = NQD_ACTIVITY, I = NQD_INHIBITED, B = NQD_BLANK, U = NQD_UNBLANK;
+  const News table[] = {
+      // Activity and inhibitions start the wait again; they never blank.
+      {"watching, still, above limit, activity", 0, kStill, 1, 59500, A, false, {Z}},
+      {"watching, still, above limit, inhibited", 0, kStill, 1, 59500, I, false, {Z}},
+      {"watching, still, below limit, inhibited, key", 0, kStill, 1, 1000, I, true, {Z, Z}},
+      {"watching, moved, activity", 0, kMoved, 5, 0, A, false, {Z}},
+      {"watching, still, no wait, inhibited", 0, kStill, 0, 0, I, false, {Z}},
+      // The corner and a request to blank still blank, whatever holds the wait.
+      {"watching, corner, inhibited", 0, kCorner, 5, 0, I, false, {S}},
+      {"watching, blank asked", 0, kStill, 5, 0, B, false, {S}},
+      {"watching, blank asked, moved, inhibited", 0, kMoved, 5, 0, B | I | A, false, {S}},
+      {"watching, blank asked, no wait", 0, kStill, 0, 0, B, false, {S}},
+      {"watching, unblank asked", 0, kStill, 1, 1000, U, false, {}},
+      // Activity ends a blanking that the wait began, outside the corner only.
+      {"blanked by the wait, activity", 1, kStill, 1, 61000, A, false, {X}},
+      {"blanked by the wait, activity, corner", 1, kCorner, 1, 61000, A, false, {}},
+      {"blanked by the wait, inhibited", 1, kStill, 1, 61000, I, false, {}},
+      {"blanked otherwise, activity", 1, kStill, 1, 30000, A, false, {}},
+      {"blanked otherwise, activity, limit reached only", 1, kStill, 1, 60000, A, false, {}},
+      {"blanked otherwise, no wait, activity", 1, kStill, 0, 90000, A, false, {}},
+      {"blanked, unblank asked", 1, kStill, 5, 0, U, false, {X}},
+      {"blanked, unblank asked, corner", 1, kCorner, 5, 0, U, false, {X}},
+      {"blanked, unblank asked, key", 1, kStill, 5, 0, U, true, {Z, X}},
+      {"blanked, blank asked", 1, kStill, 5, 0, B, false, {}},
+  };
+  for (const News& n : table) {
+    World w;
+    w.settings.waitMinutes = n.wait;
+    w.state.blanked = n.blanked;
+    w.state.idleAccumMs = n.accumBefore;
+    w.state.lastActivityMs = 10000;
+    w.desktop = n.desktop;
+    g_clock = 11000;
+    if (n.key) w.keys[0x41] = 0x80;
+    EXPECT_EQ(w.Run(n.pointer).requests, n.want) << n.name;
+  }
+}
+
+TEST(Decide, ActivityLeavesTheIdleTimeToTheReset) {
+  World w;
+  w.settings.waitMinutes = 1;
+  w.state.idleAccumMs = 30000;
+  w.state.lastActivityMs = 10000;
+  w.desktop = NQD_INHIBITED;
+  g_clock = 11000;
+  g_clockReads = 0;
+  const Tick t = w.Run(kStill);
+  EXPECT_EQ(t.accum, 30000u);
+  EXPECT_EQ(t.lastActivity, 10000u);
+  EXPECT_EQ(g_clockReads, 0);
 }
 
 }  // namespace

@@ -36,6 +36,27 @@ void Desktop::SetUp() {
   XSync(dpy, False);
   char tmpl[] = "/tmp/noctra-e2e-XXXXXX";
   dir = mkdtemp(tmpl);
+  if (sessionBus) StartSessionBus();
+}
+
+// dbus-daemon of its own, which prints its address and is stopped by its pid.
+void Desktop::StartSessionBus() {
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  busDaemon = fork();
+  if (busDaemon == 0) {
+    dup2(out[1], 1);
+    close(out[0]);
+    execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--print-address",
+           static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(out[1]);
+  ASSERT_GT(busDaemon, 0);
+  char c = 0;
+  while (read(out[0], &c, 1) == 1 && c != '\n') busAddress += c;
+  close(out[0]);
+  ASSERT_FALSE(busAddress.empty()) << "dbus-daemon printed no address";
 }
 
 void Desktop::TearDown() {
@@ -43,6 +64,11 @@ void Desktop::TearDown() {
     kill(app, SIGKILL);
     waitpid(app, nullptr, 0);
     app = -1;
+  }
+  if (busDaemon > 0) {
+    kill(busDaemon, SIGTERM);
+    waitpid(busDaemon, nullptr, 0);
+    busDaemon = -1;
   }
   if (dpy) XCloseDisplay(dpy);
   dpy = nullptr;
@@ -59,6 +85,9 @@ void Desktop::StartApp() {
   app = fork();
   if (app == 0) {
     setenv("DISPLAY", server->display().c_str(), 1);
+    // The test's own bus or none: never the session of whoever runs the tests.
+    setenv("DBUS_SESSION_BUS_ADDRESS",
+           busAddress.empty() ? "unix:path=/nonexistent/noctra-test-bus" : busAddress.c_str(), 1);
     if (chdir(dir.c_str()) != 0) _exit(126);
     const int log = open("noctra.log", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (log >= 0) {

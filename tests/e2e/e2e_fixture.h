@@ -30,7 +30,11 @@ class Desktop : public ::testing::Test {
   void TearDown() override;
 
   bool windowManager = true;  // false: a bare X server, as on a machine without a desktop
+  // true: a private session bus for the program (busAddress); otherwise it finds none.
+  bool sessionBus = false;
+  std::string busAddress;
 
+  void StartSessionBus();
   // Starts noctra; the main window is up when it returns.
   void StartApp();
   // Waits for the program to end; its exit status, or -1 when it did not end in time.
@@ -56,6 +60,7 @@ class Desktop : public ::testing::Test {
   std::unique_ptr<xenv::Server> server;
   Display* dpy = nullptr;
   pid_t app = -1;
+  pid_t busDaemon = -1;
   std::string dir;
 };
 

@@ -56,6 +56,8 @@ void HostTest::Start(bool windowManager, Size screen) {
       {.windowManager = windowManager, .width = screen.cx, .height = screen.cy}, error);
   ASSERT_NE(server, nullptr) << error;
   setenv("DISPLAY", server->display().c_str(), 1);
+  // No session bus: the host would offer its service on the bus of whoever runs the tests.
+  setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/noctra-test-bus", 1);
   host = Connect(error);
   ASSERT_NE(host, nullptr) << error;
   probe = XOpenDisplay(server->display().c_str());

@@ -135,6 +135,15 @@ struct KeyEvent {
   bool alt = false;
 };
 
+// What the desktop saw or asked since the host was last asked (Host::TakeDesktopNews).
+struct DesktopNews {
+  bool activity = false;   // input or a program's reset of the idle time that sampling misses
+  bool inhibited = false;  // held now, not since: a program asks that waiting not blank
+  bool blank = false;      // blank now (the desktop's own command, or a program's request)
+  bool unblank = false;    // end blanking (a program's request)
+  bool operator==(const DesktopNews&) const = default;
+};
+
 enum class QuitReason : uint8_t { Signal, SessionEnd, DisplayLost };
 
 // Implemented by the core; a host calls these only from inside Host::Wait.
@@ -169,6 +178,8 @@ class Host {
   virtual Point PointerPos() = 0;
   // 256 entries indexed by PM virtual key or character: 0x80 held, 0x01 toggled.
   virtual void KeyTable(std::span<uint8_t, 256> table) = 0;
+  // What the desktop saw and asked since the last call; the inhibition as it stands.
+  virtual DesktopNews TakeDesktopNews() = 0;
 
   // Block until at least one event has been handed to `sink` or `deadlineMs` (a NowMs value)
   // has come; no deadline means wait for an event. Returns at once if events are pending.

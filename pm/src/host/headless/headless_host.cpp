@@ -198,6 +198,13 @@ void HeadlessHost::KeyTable(std::span<uint8_t, 256> table) {
   std::copy(keys_.begin(), keys_.end(), table.begin());
 }
 
+DesktopNews HeadlessHost::TakeDesktopNews() {
+  const DesktopNews told = news_;
+  news_ = {};
+  news_.inhibited = told.inhibited;
+  return told;
+}
+
 void HeadlessHost::Deliver(HostEvents& sink) {
   while (!events_.empty()) {
     auto e = std::move(events_.front());

@@ -69,6 +69,12 @@ class HeadlessHost final : public Host {
   // The screen changes size (a monitor plugged in): maximised windows and covers follow it, and
   // the program hears of the new size.
   void SetScreenSize(Size size);
+  // The desktop around the program, as NoctraQueryDesktop reports it: activity that sampling
+  // misses (a player's reset of the idle time), a request to blank or to end it (each told once,
+  // the last one standing), and an inhibition, which holds until it is lifted.
+  void DesktopActivity() { news_.activity = true; }
+  void AskBlank(bool on) { news_.blank = on, news_.unblank = !on; }
+  void Inhibit(bool held) { news_.inhibited = held; }
 
   // The scenario.
   using Action = std::function<void(HeadlessHost&)>;
@@ -97,6 +103,7 @@ class HeadlessHost final : public Host {
   Size ScreenSize() override { return screen_; }
   Point PointerPos() override;
   void KeyTable(std::span<uint8_t, 256> table) override;
+  DesktopNews TakeDesktopNews() override;
   void Wait(std::optional<uint32_t> deadlineMs, HostEvents& sink) override;
   void Poll(HostEvents& sink) override;
   WindowId CreateWindow(const WindowSpec& spec) override;
@@ -131,6 +138,7 @@ class HeadlessHost final : public Host {
   uint32_t now_ = 0;
   Point pointer_;
   std::array<uint8_t, 256> keys_{};
+  DesktopNews news_;
   std::map<WindowId, HostWindow> windows_;
   std::vector<WindowId> stacking_;  // bottom to top
   WindowId nextId_ = 1;

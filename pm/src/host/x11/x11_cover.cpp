@@ -127,6 +127,12 @@ bool X11Host::GrabPending() const {
                      [](const auto& p) { return p.second.wantGrab; });
 }
 
+bool X11Host::CoverShown() const {
+  return std::any_of(windows_.begin(), windows_.end(), [](const auto& p) {
+    return p.second.kind == WindowKind::Cover && (p.second.shown || p.second.mapped);
+  });
+}
+
 void X11Host::RaiseCovers() {
   for (auto& [id, hw] : windows_) {
     if (hw.kind == WindowKind::Cover && hw.mapped) Raise(hw.xid);

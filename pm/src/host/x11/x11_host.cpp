@@ -53,6 +53,8 @@ bool X11Host::Init(std::string& error) {
   const uint32_t rootEvents[] = {XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY |
                                  XCB_EVENT_MASK_STRUCTURE_NOTIFY};
   xcb_change_window_attributes(conn_.xcb(), conn_.root(), XCB_CW_EVENT_MASK, rootEvents);
+  saver_.Start(conn_.xcb(), conn_.root());
+  bus_.Open([this] { return saver_.IdleMs(NowMs()); });
   RebuildKeyIndex();
   deferred_.reserve(64);
   conn_.Flush();
@@ -90,7 +92,7 @@ bool X11Host::TakeInputEvent(const xcb_generic_event_t& ev) {
     if (keyboard_.OnEvent(ev)) RebuildKeyIndex();
     return true;
   }
-  return false;
+  return saver_.TakeEvent(ev);
 }
 
 void X11Host::CollectQueued() {
@@ -115,8 +117,10 @@ void X11Host::Sample() {
   xcb_connection_t* c = conn_.xcb();
   const xcb_query_pointer_cookie_t pc = xcb_query_pointer(c, conn_.root());
   const xcb_query_keymap_cookie_t kc = xcb_query_keymap(c);
+  saver_.Ask();  // the server's idle time, in the same round trip
   xcb_query_pointer_reply_t* p = xcb_query_pointer_reply(c, pc, nullptr);
   xcb_query_keymap_reply_t* k = xcb_query_keymap_reply(c, kc, nullptr);
+  saver_.Answer(NowMs());
   if (p != nullptr && k != nullptr) {
     // Off our screen, root_x and root_y are still the pointer's position.
     lastPointer_ = {p->root_x, screen_.cy - 1 - p->root_y};

@@ -16,9 +16,11 @@
 #include <optional>
 #include <vector>
 
+#include "host/bus/session_bus.h"
 #include "host/host.h"
 #include "host/x11/x11_display.h"
 #include "host/x11/x11_keyboard.h"
+#include "host/x11/x11_saver.h"
 #include "host/x11/x11_signals.h"
 #include "host/x11/x11_surface.h"
 
@@ -75,6 +77,7 @@ class X11Host final : public Host {
   Size ScreenSize() override;
   Point PointerPos() override;
   void KeyTable(std::span<uint8_t, 256> table) override;
+  DesktopNews TakeDesktopNews() override;  // x11_desktop_news.cpp
 
   void Wait(std::optional<uint32_t> deadlineMs, HostEvents& sink) override;
   void Poll(HostEvents& sink) override;
@@ -113,7 +116,8 @@ class X11Host final : public Host {
   // replies there): raw presses are latched and keyboard changes kept; the others wait in
   // `deferred_` for the next Wait or Poll, in their order.
   void CollectQueued();
-  // A raw press or an event of the keyboard extension, taken in at once wherever it is met.
+  // A raw press, an event of the keyboard extension or of the screen-saver extension: taken in
+  // at once wherever it is met.
   bool TakeInputEvent(const xcb_generic_event_t& ev);
 
   // x11_window.cpp
@@ -131,6 +135,8 @@ class X11Host final : public Host {
   // x11_cover.cpp
   void TryGrabs(uint32_t now);
   bool GrabPending() const;
+  // A cover is on the screen, or on its way there.
+  bool CoverShown() const;
   void RaiseCovers();
   bool WindowManagerRuns();
   void Focus(xcb_window_t xid, uint8_t revertTo);
@@ -166,6 +172,12 @@ class X11Host final : public Host {
   Connection conn_;
   Keyboard keyboard_;
   SignalPipe signals_;
+  ServerSaver saver_;
+  bus::SessionBus bus_;
+  // The bus's part of the wait (x11_desktop_news.cpp): blanking told, its descriptor and
+  // deadline folded into the poll, and what poll found read.
+  void BusBeforePoll(int& timeout);
+  void BusAfterPoll(short revents);
   std::unique_ptr<GlyphCache> glyphs_;
   std::map<WindowId, HostWindow> windows_;
   WindowId nextId_ = 1;

@@ -77,13 +77,15 @@ void X11Host::Wait(std::optional<uint32_t> deadlineMs, HostEvents& sink) {
     if (Alive() && GrabPending()) {
       timeout = timeout < 0 ? kGrabRetryStepMs : std::min(timeout, kGrabRetryStepMs);
     }
-    pollfd fds[2] = {{signals_.readFd(), POLLIN, 0}, {-1, POLLIN, 0}};
+    BusBeforePoll(timeout);
+    pollfd fds[3] = {
+        {signals_.readFd(), POLLIN, 0}, {-1, POLLIN, 0}, {bus_.fd(), bus_.events(), 0}};
     nfds_t n = 1;
     if (Alive()) {
       fds[1].fd = xcb_get_file_descriptor(conn_.xcb());
       n = 2;
     }
-    if (poll(fds, n, timeout) < 0) {
+    if (poll(fds, 3, timeout) < 0) {
       if (errno == EINTR) continue;
       if (Alive()) {
         conn_.MarkLost();  // delivered at the top of the loop
@@ -96,6 +98,7 @@ void X11Host::Wait(std::optional<uint32_t> deadlineMs, HostEvents& sink) {
       continue;
     }
     if ((fds[0].revents & POLLIN) && signals_.Drain()) counting.QuitRequested(QuitReason::Signal);
+    BusAfterPoll(fds[2].revents);
     if (n == 2 && (fds[1].revents & (POLLERR | POLLNVAL))) {
       conn_.MarkLost();
     } else if (n == 2 && fds[1].revents != 0) {

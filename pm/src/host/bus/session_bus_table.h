@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: MIT
+// The service's names and sd-bus's table of its methods and signal.
+#pragma once
+
+#include <systemd/sd-bus.h>
+
+namespace pm::host::bus {
+
+inline constexpr char kInterface[] = "org.freedesktop.ScreenSaver";
+inline constexpr char kPathLong[] = "/org/freedesktop/ScreenSaver";
+inline constexpr char kPathShort[] = "/ScreenSaver";
+
+// The same table at both paths; sd-bus checks each call's signature against it, answers
+// Introspect from it, and hands the handlers the SessionBus as user data.
+extern const sd_bus_vtable kVtable[];
+
+int OnNameOwnerChanged(sd_bus_message* m, void* self, sd_bus_error* error);
+
+}  // namespace pm::host::bus

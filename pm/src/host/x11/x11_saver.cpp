@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: MIT
+// The server's idle time and its forced screen saver (see x11_saver.h).
+//
+// Activity since the answer before: the moment of the last input moved on. The server counts
+// its idle time from that moment, so without input the new idle time is the old one plus the
+// time between the answers; anything clearly less means input came in between. The slack
+// covers the answers' own delays, which the client's clock sees and the server's does not.
+#include "host/x11/x11_saver.h"
+
+#include <cstdlib>
+
+namespace pm::host::x11 {
+namespace {
+
+constexpr uint32_t kSlackMs = 250;
+
+}  // namespace
+
+bool InputBetween(uint32_t idleBefore, uint32_t atBefore, uint32_t idleNow, uint32_t atNow) {
+  const uint64_t expected = uint64_t{idleBefore} + (atNow - atBefore);
+  return uint64_t{idleNow} + kSlackMs < expected;
+}
+
+bool ServerSaver::Start(xcb_connection_t* c, xcb_window_t root) {
+  const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_screensaver_id);
+  if (ext == nullptr || !ext->present) return false;
+  c_ = c;
+  root_ = root;
+  firstEvent_ = ext->first_event;
+  xcb_screensaver_select_input(c, root, XCB_SCREENSAVER_EVENT_NOTIFY_MASK);
+  return true;
+}
+
+void ServerSaver::Ask() {
+  if (c_ == nullptr || asked_) return;
+  cookie_ = xcb_screensaver_query_info(c_, root_);
+  asked_ = true;
+}
+
+void ServerSaver::Answer(uint32_t nowMs) {
+  if (!asked_) return;
+  asked_ = false;
+  xcb_generic_error_t* error = nullptr;
+  xcb_screensaver_query_info_reply_t* r = xcb_screensaver_query_info_reply(c_, cookie_, &error);
+  std::free(error);
+  if (r == nullptr) return;
+  const uint32_t idle = r->ms_since_user_input;
+  std::free(r);
+  if (known_ && InputBetween(idleMs_, answeredAt_, idle, nowMs)) activity_ = true;
+  known_ = true;
+  idleMs_ = idle;
+  answeredAt_ = nowMs;
+}
+
+bool ServerSaver::TakeEvent(const xcb_generic_event_t& ev) {
+  if (firstEvent_ == 0 || (ev.response_type & 0x7F) != firstEvent_ + XCB_SCREENSAVER_NOTIFY)
+    return false;
+  const auto& n = reinterpret_cast<const xcb_screensaver_notify_event_t&>(ev);
+  // The server's own timeout changes nothing; only the desktop's command to blank counts.
+  if (n.forced && n.state == XCB_SCREENSAVER_STATE_ON) forced_ = true;
+  return true;
+}
+
+bool ServerSaver::TakeActivity() {
+  const bool was = activity_;
+  activity_ = false;
+  return was;
+}
+
+bool ServerSaver::TakeForced() {
+  const bool was = forced_;
+  forced_ = false;
+  return was;
+}
+
+uint32_t ServerSaver::IdleMs(uint32_t nowMs) const {
+  return known_ ? idleMs_ + (nowMs - answeredAt_) : 0;
+}
+
+}  // namespace pm::host::x11

@@ -1,0 +1,157 @@
+// SPDX-License-Identifier: MIT
+// Films and slides on a real X server with a private session bus: inhibitions over the bus,
+// a player's resets of the server's idle time, and the desktop's own commands to blank. The
+// one-minute waits are real here (the X server's idle time and the bus are under test); the
+// same rules on the virtual clock are in tests/app/desktop_news_test.cpp.
+#include <systemd/sd-bus.h>
+
+#include <fstream>
+#include <thread>
+
+#include "e2e_fixture.h"
+
+namespace e2e {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr char kDest[] = "org.freedesktop.ScreenSaver";
+constexpr char kPath[] = "/org/freedesktop/ScreenSaver";
+
+// A program on the test's bus that holds inhibitions for as long as it stays connected.
+class Holder {
+ public:
+  explicit Holder(const std::string& address) {
+    sd_bus_new(&bus_);
+    sd_bus_set_address(bus_, address.c_str());
+    sd_bus_set_bus_client(bus_, 1);
+    if (sd_bus_start(bus_) < 0) bus_ = sd_bus_unref(bus_);
+  }
+  ~Holder() { Leave(); }
+  bool connected() const { return bus_ != nullptr; }
+  uint32_t Inhibit() {
+    sd_bus_message* reply = nullptr;
+    uint32_t cookie = 0;
+    if (sd_bus_call_method(bus_, kDest, kPath, kDest, "Inhibit", nullptr, &reply, "ss", "test",
+                           "a film") >= 0)
+      sd_bus_message_read(reply, "u", &cookie);
+    sd_bus_message_unref(reply);
+    return cookie;
+  }
+  bool UnInhibit(uint32_t cookie) {
+    return sd_bus_call_method(bus_, kDest, kPath, kDest, "UnInhibit", nullptr, nullptr, "u",
+                              cookie) >= 0;
+  }
+  void Leave() { bus_ = sd_bus_flush_close_unref(bus_); }
+
+ private:
+  sd_bus* bus_ = nullptr;
+};
+
+class FilmsOnX : public Desktop {
+ protected:
+  void SetUp() override {
+    sessionBus = true;
+    Desktop::SetUp();
+  }
+  // A one-minute wait in the profile the program reads at start.
+  void StartWithOneMinute() {
+    std::ofstream(dir + "/Noctra.INI") << "[\"Tarvo's Noctra!\"]\n\"Time To Wait\" = \"\\x01\"\n";
+    StartApp();
+    Move(500, 400);
+  }
+  // gdbus as a peer: it calls, prints the reply and leaves the bus.
+  xenv::RunResult Gdbus(const std::string& method, std::vector<std::string> args = {}) {
+    std::vector<std::string> argv = {
+        "gdbus", "call",          "--address", busAddress, "--dest",
+        kDest,   "--object-path", kPath,       "--method", std::string(kDest) + "." + method};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return server->Run(argv);
+  }
+  bool NameOffered() { return Gdbus("GetActive").status == 0; }
+  std::string Log() {
+    std::ifstream f(dir + "/noctra.log");
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+  }
+};
+
+TEST_F(FilmsOnX, InhibitionsHoldTheWaitUntilLiftedOrTheirHolderLeaves) {
+  StartWithOneMinute();
+  ASSERT_TRUE(WaitFor([&] { return NameOffered(); }, 5s));
+  const auto start = Clock::now();
+  Holder film(busAddress), gone(busAddress);
+  ASSERT_TRUE(film.connected() && gone.connected());
+  const uint32_t lifted = film.Inhibit(), kept = film.Inhibit();
+  ASSERT_NE(lifted, 0u);
+  ASSERT_NE(kept, 0u);
+  ASSERT_NE(gone.Inhibit(), 0u);
+  gone.Leave();  // its inhibition goes with it
+  // gdbus holds what it asks for only as long as it runs, which is no time at all.
+  EXPECT_EQ(Gdbus("Inhibit", {"gdbus", "a test"}).status, 0);
+  std::this_thread::sleep_until(start + 75s);
+  EXPECT_EQ(Cover(), 0u) << "blanked while a film held an inhibition";
+  // One lifted by UnInhibit, the other by leaving: the wait counts from here.
+  ASSERT_TRUE(film.UnInhibit(lifted));
+  film.Leave();
+  EXPECT_TRUE(WaitFor([&] { return Cover() != 0; }, 70s))
+      << "not blanked a minute after the inhibitions ended";
+  EXPECT_EQ(Gdbus("GetActive").out, "(true,)\n");
+}
+
+TEST_F(FilmsOnX, APlayersResetsEveryTenSecondsKeepTheScreenOn) {
+  StartWithOneMinute();
+  const auto start = Clock::now();
+  for (int i = 1; i <= 7; ++i) {
+    std::this_thread::sleep_until(start + i * 10s);
+    ASSERT_EQ(server->Run({"xset", "s", "reset"}).status, 0);
+    EXPECT_EQ(Cover(), 0u) << "blanked at " << i * 10 << " s while a player reset the idle time";
+  }
+  std::this_thread::sleep_until(start + 75s);
+  EXPECT_EQ(Cover(), 0u) << "blanked a minute after the start though the player reset since";
+  EXPECT_TRUE(WaitFor([&] { return Cover() != 0; }, 70s))
+      << "not blanked a minute after the player stopped";
+}
+
+TEST_F(FilmsOnX, TheDesktopsCommandsBlankAndTheBusAsksAndTells) {
+  StartApp();
+  Move(500, 400);
+  ASSERT_TRUE(WaitFor([&] { return NameOffered(); }, 5s));
+  EXPECT_EQ(Gdbus("GetActive").out, "(false,)\n");
+  // `xset s activate`: as the corner does, at the next tick; a key ends it.
+  ASSERT_EQ(server->Run({"xset", "s", "activate"}).status, 0);
+  ASSERT_TRUE(WaitFor([&] { return Cover() != 0; }, 2500ms)) << "xset s activate did not blank";
+  EXPECT_TRUE(WaitFor([&] { return Gdbus("GetActive").out == "(true,)\n"; }, 1s));
+  Key("space");
+  ASSERT_TRUE(WaitFor([&] { return Cover() == 0; }, 1s)) << "a key did not end it";
+  // Asked over the bus, ended over the bus.
+  EXPECT_EQ(Gdbus("SetActive", {"true"}).out, "(true,)\n");
+  ASSERT_TRUE(WaitFor([&] { return Cover() != 0; }, 2500ms)) << "SetActive(true) did not blank";
+  EXPECT_EQ(Gdbus("SetActive", {"false"}).out, "(true,)\n");
+  ASSERT_TRUE(WaitFor([&] { return Cover() == 0; }, 2500ms)) << "SetActive(false) did not end it";
+  EXPECT_EQ(Gdbus("GetActive").out, "(false,)\n");
+  // A peer's malformed calls get errors and change nothing.
+  EXPECT_NE(Gdbus("Inhibit", {"1"}).status, 0);
+  EXPECT_NE(Gdbus("UnInhibit", {"'text'"}).status, 0);
+  EXPECT_NE(Gdbus("Inhibit", {std::string(2000, 'a'), "reason"}).status, 0);
+  EXPECT_EQ(Gdbus("GetActive").out, "(false,)\n");
+  EXPECT_EQ(Log(), "");
+}
+
+TEST_F(FilmsOnX, ANameHeldByAnotherProgramIsLeftToItAndSaidOnce) {
+  sd_bus* owner = nullptr;
+  sd_bus_new(&owner);
+  sd_bus_set_address(owner, busAddress.c_str());
+  sd_bus_set_bus_client(owner, 1);
+  ASSERT_GE(sd_bus_start(owner), 0);
+  ASSERT_GE(sd_bus_request_name(owner, kDest, 0), 0);
+  StartApp();
+  std::this_thread::sleep_for(1500ms);  // a tick and more: nothing further is said
+  const std::string log = Log();
+  EXPECT_NE(log.find(kDest), std::string::npos) << log;
+  EXPECT_EQ(log.find('\n'), log.size() - 1) << "said more than once: " << log;
+  sd_bus_flush_close_unref(owner);
+}
+
+}  // namespace
+}  // namespace e2e

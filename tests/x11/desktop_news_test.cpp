@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: MIT
+// The X11 host's news of the desktop: the server's idle time read with the sample, and its
+// screen saver forced on by the desktop's command.
+#include <thread>
+
+#include "host/x11/x11_saver.h"
+#include "x11/host_fixture.h"
+
+namespace x11test {
+namespace {
+
+using pm::host::x11::InputBetween;
+
+TEST(InputBetween, TheIdleTimeMustFallBehindTheClock) {
+  struct {
+    const char* name;
+    uint32_t idleBefore, atBefore, idleNow, atNow;
+    bool input;
+  } cases[] = {
+      {"no input: grew with the clock", 5000, 1000, 6000, 2000, false},
+      {"no input, answers a little late", 5000, 1000, 5800, 2000, false},
+      {"reset half-way", 5000, 1000, 500, 2000, true},
+      {"reset soon after the last answer", 100, 1000, 700, 2000, true},
+      // Within the slack of an answer that found a reset just before it: that answer told.
+      {"a second reset a moment after such an answer", 100, 1000, 950, 2000, false},
+      {"input at every tick", 20, 1000, 30, 2000, true},
+      {"the client's clock wrapped", 5000, 0xFFFFFE00u, 300, 0x200u, true},
+      {"wrapped, no input", 5000, 0xFFFFFE00u, 6024, 0x200u, false},
+      {"a late tick, no input", 1000, 1000, 31000, 31000, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(InputBetween(c.idleBefore, c.atBefore, c.idleNow, c.atNow), c.input) << c.name;
+}
+
+class DesktopNewsTest : public HostTest {
+ protected:
+  // A tick's sample, then its news.
+  DesktopNews Tick() {
+    host->PointerPos();
+    return host->TakeDesktopNews();
+  }
+  void Run(const std::vector<std::string>& argv) {
+    ASSERT_EQ(server->Run(argv).status, 0) << argv[0] << " " << argv[1];
+  }
+};
+
+TEST_F(DesktopNewsTest, ResetsAndInputThePointerCannotSeeAreActivityToldOnce) {
+  ASSERT_NO_FATAL_FAILURE(Start(false));
+  Tick();
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  EXPECT_EQ(Tick(), DesktopNews{}) << "a quiet server";
+  for (const std::vector<std::string>& act :
+       {std::vector<std::string>{"xset", "s", "reset"}, {"xdotool", "click", "4"}}) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    ASSERT_NO_FATAL_FAILURE(Run(act));
+    EXPECT_TRUE(Tick().activity) << act[0] << " " << act[1];
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    EXPECT_FALSE(Tick().activity) << act[0] << " " << act[1] << " told twice";
+  }
+}
+
+TEST_F(DesktopNewsTest, TheDesktopsCommandBlanksTheServersTimeoutDoesNot) {
+  ASSERT_NO_FATAL_FAILURE(Start(false));
+  // The server's own saver after a second of quiet: not forced, no news.
+  ASSERT_NO_FATAL_FAILURE(Run({"xset", "s", "1"}));
+  bool blank = false;
+  PumpUntil([&] { return (blank |= Tick().blank); }, 2500);
+  EXPECT_FALSE(blank) << "the server's own timeout blanked";
+  ASSERT_NO_FATAL_FAILURE(Run({"xset", "s", "activate"}));
+  EXPECT_TRUE(PumpUntil([&] { return (blank |= Tick().blank); }));
+  EXPECT_FALSE(Tick().blank) << "told twice";
+}
+
+}  // namespace
+}  // namespace x11test
