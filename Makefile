@@ -39,9 +39,11 @@ run: build
 	@scripts/run.sh $(BUILD_RUN)/src/noctra
 
 # The tests also build the release program, so what `make run` and `make install` compile is
-# checked too (optimisation brings warnings of its own).
+# checked too (optimisation brings warnings of its own), and a short session of it runs under
+# valgrind (NOCTRA_RELEASE_BIN).
 test: build
-	@cmake -S . -B $(BUILD_TEST) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNOCTRA_SANITIZE=ON >/dev/null
+	@cmake -S . -B $(BUILD_TEST) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNOCTRA_SANITIZE=ON \
+	  -DNOCTRA_RELEASE_BIN=$(CURDIR)/$(BUILD_RUN)/src/noctra >/dev/null
 	@cmake --build $(BUILD_TEST) -j $(JOBS)
 	@cd $(BUILD_TEST) && ctest --output-on-failure -j $(JOBS) --timeout 300
 	@echo "End-to-end tests once more, against the Release program:"

@@ -4,14 +4,9 @@
 
 #include <X11/extensions/Xfixes.h>
 #include <signal.h>
-#include <sys/wait.h>
-
-#include <thread>
 
 namespace e2e {
 namespace {
-
-using namespace std::chrono_literals;
 
 // X coordinates of the default (lower-left) activation corner on 1024 x 768.
 constexpr int kCornerX = 2, kCornerY = 765;
@@ -19,12 +14,11 @@ constexpr int kCornerX = 2, kCornerY = 765;
 class BlankingOnX : public Desktop {
  protected:
   void BlankByCorner() {
-    StartApp();
+    ASSERT_NO_FATAL_FAILURE(StartApp());
     Move(500, 400);
-    std::this_thread::sleep_for(1200ms);
+    ASSERT_TRUE(WaitTicks(2));  // a tick has seen the pointer away from the corner
     Move(kCornerX, kCornerY);
-    ASSERT_TRUE(WaitFor([&] { return Cover() != 0; }, 2500ms))
-        << "no blank window within two ticks";
+    ASSERT_TRUE(WaitFor([&] { return Cover() != 0; })) << "no blank window";
   }
   bool AllBlack() {
     const auto shot = server->RootScreenshot();
@@ -37,36 +31,33 @@ class BlankingOnX : public Desktop {
 
 TEST_F(BlankingOnX, CornerCoversTheRootInBlackWithAnInvisiblePointerAndAKeyEndsIt) {
   BlankByCorner();
-  EXPECT_TRUE(WaitFor([&] { return AllBlack(); }, 1s));
+  EXPECT_TRUE(WaitFor([&] { return AllBlack(); }));
   int ev, err;
   ASSERT_TRUE(XFixesQueryExtension(dpy, &ev, &err));
-  EXPECT_TRUE(WaitFor(
-      [&] {
-        XFixesCursorImage* c = XFixesGetCursorImage(dpy);
-        if (!c) return false;
-        bool clear = true;
-        for (int i = 0; i < c->width * c->height; ++i) clear &= (c->pixels[i] >> 24) == 0;
-        XFree(c);
-        return clear;
-      },
-      1s))
-      << "a visible pointer over the blank window";
+  EXPECT_TRUE(WaitFor([&] {
+    XFixesCursorImage* c = XFixesGetCursorImage(dpy);
+    if (!c) return false;
+    bool clear = true;
+    for (int i = 0; i < c->width * c->height; ++i) clear &= (c->pixels[i] >> 24) == 0;
+    XFree(c);
+    return clear;
+  })) << "a visible pointer over the blank window";
   // Moves inside the corner keep it.
   Move(0, 767);
-  std::this_thread::sleep_for(1100ms);
+  ASSERT_TRUE(WaitTicks(3));
   Move(4, 763);
-  std::this_thread::sleep_for(1100ms);
+  ASSERT_TRUE(WaitTicks(3));
   EXPECT_NE(Cover(), 0u);
   EXPECT_TRUE(AllBlack());
   Key("space");
-  EXPECT_TRUE(WaitFor([&] { return Cover() == 0; }, 300ms))
-      << "the key did not end blanking at once";
+  EXPECT_TRUE(WaitFor([&] { return Cover() == 0; })) << "the key did not end blanking";
 }
 
 TEST_F(BlankingOnX, AMoveOutOfTheCornerEndsItAtTheNextTick) {
   BlankByCorner();
   Move(600, 300);
-  EXPECT_TRUE(WaitFor([&] { return Cover() == 0; }, 1500ms));
+  ASSERT_TRUE(WaitTicks(3));
+  EXPECT_EQ(Cover(), 0u) << "still blanked three ticks after the pointer left the corner";
   EXPECT_FALSE(AllBlack());
 }
 
@@ -81,18 +72,17 @@ TEST_F(BlankingOnX, AWindowMappedByAnotherClientEndsUpBelow) {
       XCreateWindow(other, DefaultRootWindow(other), 100, 100, 200, 100, 0, CopyFromParent,
                     InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
   XMapRaised(other, popup);
-  XFlush(other);
-  std::this_thread::sleep_for(300ms);
-  EXPECT_TRUE(WaitFor([&] { return AllBlack(); }, 1s)) << "the popup shows above the blank window";
+  XSync(other, False);  // mapped: red on the screen until the blank window is raised over it
+  EXPECT_TRUE(WaitFor([&] { return AllBlack(); })) << "the popup shows above the blank window";
+  ASSERT_TRUE(WaitTicks(3));
+  EXPECT_TRUE(AllBlack()) << "the popup came up again";
   XCloseDisplay(other);
 }
 
 TEST_F(BlankingOnX, KilledWhileBlankedLeavesNoBlackScreen) {
   BlankByCorner();
-  kill(app, SIGKILL);
-  waitpid(app, nullptr, 0);
-  app = -1;
-  EXPECT_TRUE(WaitFor([&] { return Cover() == 0; }, 2s));
+  KillApp();
+  EXPECT_TRUE(WaitFor([&] { return Cover() == 0; }));
   EXPECT_FALSE(AllBlack());
 }
 

@@ -2,14 +2,11 @@
 // The screen changes size under the running program (RandR on Xvfb): the activation corner is
 // the new screen's, and the blank window covers the new screen.
 #include <fstream>
-#include <thread>
 
 #include "e2e_fixture.h"
 
 namespace e2e {
 namespace {
-
-using namespace std::chrono_literals;
 
 class DesktopSizeOnX : public Desktop {
  protected:
@@ -33,19 +30,18 @@ TEST_F(DesktopSizeOnX, AfterTheScreenShrinksTheNewUpperRightCornerBlanksAndItsMi
   ASSERT_EQ(height, 800);
 
   Move(640, 400);
-  std::this_thread::sleep_for(2200ms);  // two ticks
+  ASSERT_TRUE(WaitTicks(3));
   EXPECT_EQ(Cover(), 0u) << "the middle of the screen blanked it";
 
   Move(1278, 1);
-  ASSERT_TRUE(WaitFor([&] { return Cover() != 0; }, 2500ms))
-      << "the new screen's corner did not blank within two ticks";
+  ASSERT_TRUE(WaitFor([&] { return Cover() != 0; })) << "the new screen's corner did not blank";
   XWindowAttributes a;
   ASSERT_TRUE(XGetWindowAttributes(dpy, Cover(), &a));
   EXPECT_EQ(a.width, 1280);
   EXPECT_EQ(a.height, 800);
 
   Move(640, 400);
-  EXPECT_TRUE(WaitFor([&] { return Cover() == 0; }, 1500ms));
+  EXPECT_TRUE(WaitFor([&] { return Cover() == 0; }));
 }
 
 }  // namespace

@@ -3,15 +3,20 @@
 #include "e2e_fixture.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xproto.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/record.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <thread>
 
@@ -20,7 +25,90 @@ namespace e2e {
 namespace {
 // The tests look at windows that may vanish under them: that is no error of theirs.
 int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream f(path);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+std::string Describe(int status) {
+  if (WIFEXITED(status)) return "exit status " + std::to_string(WEXITSTATUS(status));
+  if (WIFSIGNALED(status)) return std::string("killed by ") + strsignal(WTERMSIG(status));
+  return "status " + std::to_string(status);
+}
 }  // namespace
+
+std::string SanitizerReport(const std::string& output) {
+  // AddressSanitizer, LeakSanitizer, UndefinedBehaviorSanitizer, ThreadSanitizer... all name
+  // themselves; UBSan's checks say "runtime error:" on the faulting line.
+  static const char* const kMarks[] = {"Sanitizer", "runtime error:"};
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    for (const char* mark : kMarks)
+      if (line.find(mark) != std::string::npos) return line;
+  }
+  return "";
+}
+
+// The program's ticks, counted from its QueryKeymap requests. Other samples (a window appearing
+// under the pointer makes one) come close to a tick; requests less than half a tick apart count
+// once.
+class TickWatch {
+ public:
+  static std::unique_ptr<TickWatch> Start(const std::string& display, Window ofClient) {
+    std::unique_ptr<TickWatch> w(new TickWatch());
+    w->control_ = XOpenDisplay(display.c_str());
+    w->data_ = XOpenDisplay(display.c_str());
+    int major = 0, minor = 0;
+    if (!w->control_ || !w->data_ || !XRecordQueryVersion(w->control_, &major, &minor))
+      return nullptr;
+    XRecordRange* range = XRecordAllocRange();
+    range->core_requests.first = X_QueryKeymap;
+    range->core_requests.last = X_QueryKeymap;
+    XRecordClientSpec client = ofClient;
+    w->context_ = XRecordCreateContext(w->control_, XRecordFromServerTime, &client, 1, &range, 1);
+    XFree(range);
+    XSync(w->control_, False);
+    if (!w->context_ || !XRecordEnableContextAsync(w->data_, w->context_, Seen,
+                                                   reinterpret_cast<XPointer>(w.get())))
+      return nullptr;
+    return w;
+  }
+  ~TickWatch() {
+    if (control_ && context_) {
+      XRecordDisableContext(control_, context_);
+      XRecordFreeContext(control_, context_);
+      XSync(control_, False);
+    }
+    if (data_) XCloseDisplay(data_);
+    if (control_) XCloseDisplay(control_);
+  }
+  long Count() {
+    XRecordProcessReplies(data_);
+    return ticks_;
+  }
+
+ private:
+  TickWatch() = default;
+  static void Seen(XPointer self, XRecordInterceptData* d) {
+    auto* w = reinterpret_cast<TickWatch*>(self);
+    if (d->category == XRecordFromClient && (w->ticks_ == 0 || d->server_time - w->last_ >= 500)) {
+      ++w->ticks_;
+      w->last_ = d->server_time;
+    }
+    XRecordFreeData(d);
+  }
+  Display* control_ = nullptr;
+  Display* data_ = nullptr;
+  XRecordContext context_ = 0;
+  long ticks_ = 0;
+  Time last_ = 0;
+};
+
+Desktop::Desktop() = default;
+Desktop::~Desktop() = default;
 
 void Desktop::SetUp() {
   XSetErrorHandler(IgnoreXErrors);
@@ -60,20 +148,22 @@ void Desktop::StartSessionBus() {
 }
 
 void Desktop::TearDown() {
-  if (app > 0) {
-    kill(app, SIGKILL);
-    waitpid(app, nullptr, 0);
-    app = -1;
+  const std::string failure = EndApp();
+  if (!failure.empty()) {
+    ADD_FAILURE() << failure;
+  } else if (HasFailure() && !Output().empty()) {
+    std::cerr << "The program's output:\n" << Output();
   }
   if (busDaemon > 0) {
     kill(busDaemon, SIGTERM);
     waitpid(busDaemon, nullptr, 0);
     busDaemon = -1;
   }
+  ticks_.reset();
   if (dpy) XCloseDisplay(dpy);
   dpy = nullptr;
   server.reset();
-  std::filesystem::remove_all(dir);
+  if (!dir.empty()) std::filesystem::remove_all(dir);
 }
 
 const char* NoctraBin() {
@@ -82,8 +172,20 @@ const char* NoctraBin() {
 }
 
 void Desktop::StartApp() {
+  std::vector<std::string> argv = wrapper;
+  argv.push_back(bin);
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> cargv;
+  for (auto& a : argv) cargv.push_back(a.data());
+  cargv.push_back(nullptr);
+  ended_ = killed_ = false;
+  started_ = true;
+  const pid_t parent = getpid();
   app = fork();
   if (app == 0) {
+    // It goes with the test process, should that die first.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) _exit(127);
     setenv("DISPLAY", server->display().c_str(), 1);
     // The test's own bus or none: never the session of whoever runs the tests.
     setenv("DBUS_SESSION_BUS_ADDRESS",
@@ -94,34 +196,119 @@ void Desktop::StartApp() {
       dup2(log, 1);
       dup2(log, 2);
     }
-    execl(NoctraBin(), "noctra", static_cast<char*>(nullptr));
+    execvp(cargv[0], cargv.data());
     _exit(127);
   }
   ASSERT_GT(app, 0);
-  ASSERT_TRUE(WaitFor([&] { return MainWindow() != 0; }, std::chrono::seconds(10)))
-      << "the main window did not appear";
+  ASSERT_TRUE(WaitFor([&] { return MainWindow() != 0; })) << "the main window did not appear\n"
+                                                          << Output();
 }
 
 int Desktop::WaitExit(std::chrono::milliseconds limit) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < end) {
+  if (ended_) return WIFEXITED(exitStatus_) ? WEXITSTATUS(exitStatus_) : -1;
+  if (app <= 0) return -1;
+  const auto end = std::chrono::steady_clock::now() + (limit.count() ? limit : patience);
+  do {
     int status = 0;
     if (waitpid(app, &status, WNOHANG) == app) {
       app = -1;
+      ended_ = true;
+      exitStatus_ = status;
       return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+    std::this_thread::sleep_for(10ms);
+  } while (std::chrono::steady_clock::now() < end);
   return -1;
 }
 
+void Desktop::KillApp() {
+  if (app <= 0) return;
+  kill(app, SIGKILL);
+  waitpid(app, &exitStatus_, 0);
+  app = -1;
+  ended_ = killed_ = true;
+}
+
+std::string Desktop::EndApp() {
+  if (!started_) return "";
+  started_ = false;
+  std::string failure;
+  if (app > 0) {
+    kill(app, SIGTERM);
+    if (WaitExit(patience) == -1 && !ended_) {
+      failure = "the program did not end within " + std::to_string(patience.count()) +
+                " ms of SIGTERM; killed\n";
+      KillApp();
+      killed_ = false;
+    }
+  }
+  if (ended_ && !killed_ && !(WIFEXITED(exitStatus_) && WEXITSTATUS(exitStatus_) == 0))
+    failure += "the program ended with " + Describe(exitStatus_) + "\n";
+  const std::string output = Output();
+  const std::string report = SanitizerReport(output);
+  if (!report.empty()) failure += "the program reported a fault: " + report + "\n";
+  ended_ = killed_ = false;
+  if (failure.empty()) return "";
+  return failure + "The program's output:\n" + output;
+}
+
+std::string Desktop::Output() const { return dir.empty() ? "" : ReadFile(dir + "/noctra.log"); }
+
 bool Desktop::WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-  const auto end = std::chrono::steady_clock::now() + limit;
+  const auto end = std::chrono::steady_clock::now() + (limit.count() ? limit : patience);
   do {
     if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(10ms);
   } while (std::chrono::steady_clock::now() < end);
   return done();
+}
+
+bool Desktop::WaitTicks(int n) {
+  if (!ticks_) {
+    const Window w = MainWindow();
+    if (w) ticks_ = TickWatch::Start(server->display(), w);
+    if (!ticks_) {
+      ADD_FAILURE() << "cannot watch the program's ticks (no RECORD extension?)";
+      return false;
+    }
+  }
+  const long until = ticks_->Count() + n;
+  // A program that has ended ticks no more: no use waiting for it.
+  WaitFor([&] { return ticks_->Count() >= until || WaitExit(1ms) != -1 || ended_; },
+          patience + std::chrono::seconds(n));
+  XSync(dpy, False);
+  if (ended_) ADD_FAILURE() << "the program ended while the test waited for its ticks";
+  return !ended_ && ticks_->Count() >= until;
+}
+
+bool Desktop::WaitFocus(Window w) {
+  return WaitFor([&] {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(dpy, &focus, &revert);
+    // The focus window, or a window above it up to the root.
+    while (focus != 0 && focus != PointerRoot && focus != DefaultRootWindow(dpy)) {
+      if (focus == w) return true;
+      Window root = 0, parent = 0, *kids = nullptr;
+      unsigned n = 0;
+      if (!XQueryTree(dpy, focus, &root, &parent, &kids, &n)) return false;
+      if (kids) XFree(kids);
+      focus = parent;
+    }
+    return false;
+  });
+}
+
+xenv::Screenshot Desktop::StillScreen() {
+  xenv::Screenshot shot = server->RootScreenshot();
+  WaitFor([&] {
+    std::this_thread::sleep_for(100ms);
+    xenv::Screenshot next = server->RootScreenshot();
+    const bool still = next.width > 0 && next.pixels == shot.pixels;
+    shot = std::move(next);
+    return still;
+  });
+  return shot;
 }
 
 namespace {
@@ -202,11 +389,6 @@ uint32_t Desktop::Pixel(int x, int y) {
   return p;
 }
 
-std::string Desktop::Profile() const {
-  std::ifstream f(dir + "/Noctra.INI");
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+std::string Desktop::Profile() const { return ReadFile(dir + "/Noctra.INI"); }
 
 }  // namespace e2e

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The real program on a private X server: starts Xvfb, openbox and `noctra` (in a temporary
-// directory of its own), and offers the questions the tests ask of the screen.
+// directory of its own), and offers the questions the tests ask of the screen. The program is
+// ended in order at the end of every test, and a test fails when it did not end so, or when
+// its output holds a sanitizer's report; its output is printed then.
 #pragma once
 
 // GoogleTest before Xlib: Xlib's macros (None, Bool) would break its headers.
@@ -20,12 +22,22 @@
 
 namespace e2e {
 
+using namespace std::chrono_literals;
+
 // The program under test: the build's own, or the one NOCTRA_E2E_BIN names (`make test` runs
 // some of these tests once more against the Release program that `make run` starts).
 const char* NoctraBin();
 
+// Whether the program's output holds a report of a sanitizer (or of the runtime's own
+// checks); the first such line, or "".
+std::string SanitizerReport(const std::string& output);
+
+class TickWatch;
+
 class Desktop : public ::testing::Test {
  protected:
+  Desktop();
+  ~Desktop() override;
   void SetUp() override;
   void TearDown() override;
 
@@ -35,13 +47,44 @@ class Desktop : public ::testing::Test {
   std::string busAddress;
 
   void StartSessionBus();
-  // Starts noctra; the main window is up when it returns.
-  void StartApp();
-  // Waits for the program to end; its exit status, or -1 when it did not end in time.
-  int WaitExit(std::chrono::milliseconds limit);
+  // What StartApp runs: `wrapper` (a tool the program runs under, e.g. valgrind), then the
+  // program and `args`.
+  std::vector<std::string> wrapper;
+  std::string bin = NoctraBin();
+  std::vector<std::string> args;
+  // How long anything a test waits for may take: long, since it only ever ends a failing test
+  // (a slow machine, sanitizers or valgrind make a healthy program slow, never wrong).
+  std::chrono::milliseconds patience = 30s;
 
-  // Polls `done` every 10 ms until it holds or `limit` passes.
-  bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit);
+  // Starts the program; the main window is up when it returns.
+  void StartApp();
+  // Waits for the program to end; its exit status, or -1 when it did not end in time or was
+  // killed by a signal.
+  int WaitExit(std::chrono::milliseconds limit = 0ms);
+  // Kills the program at once (SIGKILL): the test's own doing, no fault of the program's.
+  void KillApp();
+  // Ends the program as the teardown does: SIGTERM, then a wait of `patience` for its exit
+  // (SIGKILL after that). What went wrong, with the program's output, or "" when it ended with
+  // status 0 (or was killed by KillApp) and reported no fault, or was not started since the
+  // last EndApp.
+  std::string EndApp();
+  // The program's standard output and error so far.
+  std::string Output() const;
+
+  // Polls `done` every 10 ms until it holds or `limit` (`patience` when 0) passes.
+  bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 0ms);
+  // Waits until the program has begun `n` more ticks of its idle monitor (each one samples the
+  // pointer and the keys: its QueryKeymap request, seen through the RECORD extension). A tick
+  // sees what the server did before it, and what a tick decides the server has done by the
+  // time the next tick is seen. The first tick seen may have sampled just before the change
+  // the test made, so two ticks mean that one has seen it, and three that its outcome is on the
+  // server: what has not happened by then does not happen. False when they did not come.
+  bool WaitTicks(int n);
+  // Waits until `w` (or a window inside it) has the input focus.
+  bool WaitFocus(Window w);
+  // Waits until the screen stands still: two screenshots 100 ms apart alike (the window
+  // manager may still be settling a frame). The last screenshot.
+  xenv::Screenshot StillScreen();
 
   Window MainWindow();              // the client window titled "Tarvo's Noctra!", 0 when none
   Window Named(const char* title);  // a window with this WM_NAME, 0 when none
@@ -62,6 +105,13 @@ class Desktop : public ::testing::Test {
   pid_t app = -1;
   pid_t busDaemon = -1;
   std::string dir;
+
+ private:
+  bool started_ = false;  // StartApp ran since the last EndApp
+  int exitStatus_ = -1;   // waitpid's status once the program has ended
+  bool ended_ = false;    // it has ended (and exitStatus_ holds how)
+  bool killed_ = false;   // by KillApp
+  std::unique_ptr<TickWatch> ticks_;
 };
 
 }  // namespace e2e

@@ -78,7 +78,7 @@ class FilmsOnX : public Desktop {
 
 TEST_F(FilmsOnX, InhibitionsHoldTheWaitUntilLiftedOrTheirHolderLeaves) {
   StartWithOneMinute();
-  ASSERT_TRUE(WaitFor([&] { return NameOffered(); }, 5s));
+  ASSERT_TRUE(WaitFor([&] { return NameOffered(); }));
   const auto start = Clock::now();
   Holder film(busAddress), gone(busAddress);
   ASSERT_TRUE(film.connected() && gone.connected());
@@ -116,19 +116,19 @@ TEST_F(FilmsOnX, APlayersResetsEveryTenSecondsKeepTheScreenOn) {
 TEST_F(FilmsOnX, TheDesktopsCommandsBlankAndTheBusAsksAndTells) {
   StartApp();
   Move(500, 400);
-  ASSERT_TRUE(WaitFor([&] { return NameOffered(); }, 5s));
+  ASSERT_TRUE(WaitFor([&] { return NameOffered(); }));
   EXPECT_EQ(Gdbus("GetActive").out, "(false,)\n");
   // `xset s activate`: as the corner does, at the next tick; a key ends it.
   ASSERT_EQ(server->Run({"xset", "s", "activate"}).status, 0);
-  ASSERT_TRUE(WaitFor([&] { return Cover() != 0; }, 2500ms)) << "xset s activate did not blank";
-  EXPECT_TRUE(WaitFor([&] { return Gdbus("GetActive").out == "(true,)\n"; }, 1s));
+  ASSERT_TRUE(WaitFor([&] { return Cover() != 0; })) << "xset s activate did not blank";
+  EXPECT_TRUE(WaitFor([&] { return Gdbus("GetActive").out == "(true,)\n"; }));
   Key("space");
-  ASSERT_TRUE(WaitFor([&] { return Cover() == 0; }, 1s)) << "a key did not end it";
+  ASSERT_TRUE(WaitFor([&] { return Cover() == 0; })) << "a key did not end it";
   // Asked over the bus, ended over the bus.
   EXPECT_EQ(Gdbus("SetActive", {"true"}).out, "(true,)\n");
-  ASSERT_TRUE(WaitFor([&] { return Cover() != 0; }, 2500ms)) << "SetActive(true) did not blank";
+  ASSERT_TRUE(WaitFor([&] { return Cover() != 0; })) << "SetActive(true) did not blank";
   EXPECT_EQ(Gdbus("SetActive", {"false"}).out, "(true,)\n");
-  ASSERT_TRUE(WaitFor([&] { return Cover() == 0; }, 2500ms)) << "SetActive(false) did not end it";
+  ASSERT_TRUE(WaitFor([&] { return Cover() == 0; })) << "SetActive(false) did not end it";
   EXPECT_EQ(Gdbus("GetActive").out, "(false,)\n");
   // A peer's malformed calls get errors and change nothing.
   EXPECT_NE(Gdbus("Inhibit", {"1"}).status, 0);
@@ -146,7 +146,7 @@ TEST_F(FilmsOnX, ANameHeldByAnotherProgramIsLeftToItAndSaidOnce) {
   ASSERT_GE(sd_bus_start(owner), 0);
   ASSERT_GE(sd_bus_request_name(owner, kDest, 0), 0);
   StartApp();
-  std::this_thread::sleep_for(1500ms);  // a tick and more: nothing further is said
+  ASSERT_TRUE(WaitTicks(3));  // ticks have run since: nothing further is said
   const std::string log = Log();
   EXPECT_NE(log.find(kDest), std::string::npos) << log;
   EXPECT_EQ(log.find('\n'), log.size() - 1) << "said more than once: " << log;

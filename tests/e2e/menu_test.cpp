@@ -6,14 +6,11 @@
 #include <signal.h>
 
 #include <cstdlib>
-#include <thread>
 
 #include "e2e_fixture.h"
 
 namespace e2e {
 namespace {
-
-using namespace std::chrono_literals;
 
 constexpr uint32_t kLine = 0x808080;
 
@@ -29,25 +26,20 @@ class MenuOnX : public Desktop {
     StartApp();
     main = MainWindow();
     Window child;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-          XWindowAttributes a;
-          XGetWindowAttributes(dpy, main, &a);
-          XTranslateCoordinates(dpy, main, DefaultRootWindow(dpy), 0, 0, &left, &top, &child);
-          width = a.width;
-          return a.map_state == IsViewable && Pixel(left + width - 3, top + 2) == 0xCCCCCC;
-        },
-        5s));
+    ASSERT_TRUE(WaitFor([&] {
+      XWindowAttributes a;
+      XGetWindowAttributes(dpy, main, &a);
+      XTranslateCoordinates(dpy, main, DefaultRootWindow(dpy), 0, 0, &left, &top, &child);
+      width = a.width;
+      return a.map_state == IsViewable && Pixel(left + width - 3, top + 2) == 0xCCCCCC;
+    }));
     // The bar ends in a dark grey line; its titles are black text on it.
-    ASSERT_TRUE(WaitFor(
-        [&] {
-          for (barHeight = 1; barHeight < 60; ++barHeight)
-            if (Pixel(left + width - 3, top + barHeight - 1) == kLine) return true;
-          return false;
-        },
-        3s))
-        << "no menu bar";
-    ASSERT_TRUE(WaitFor([&] { return ActiveWindow() == main; }, 3s)) << "not focused";
+    ASSERT_TRUE(WaitFor([&] {
+      for (barHeight = 1; barHeight < 60; ++barHeight)
+        if (Pixel(left + width - 3, top + barHeight - 1) == kLine) return true;
+      return false;
+    })) << "no menu bar";
+    ASSERT_TRUE(WaitFor([&] { return ActiveWindow() == main; })) << "not focused";
     FindTitles();
     // Out of the way of the pull-downs, away from the activation corner.
     Move(900, 600);
@@ -120,9 +112,12 @@ class MenuOnX : public Desktop {
     return found;
   }
 
+  // Saved once the screen stands still (the pull-down painted).
   void Shot(const char* name) {
-    if (const char* shots = std::getenv("NOCTRA_SHOTS"))
+    if (const char* shots = std::getenv("NOCTRA_SHOTS")) {
+      StillScreen();
       server->Xwd({"-root", "-silent", "-out", std::string(shots) + "/" + name + ".xwd"});
+    }
   }
 
   Window main = 0;
@@ -136,30 +131,28 @@ TEST_F(MenuOnX, F10DownDownEnterTurnsMinimizeOnLoadOnAndTheSaveKeepsIt) {
   Key("F10");
   Key("Down");
   XWindowAttributes pd{};
-  ASSERT_TRUE(WaitFor([&] { return PullDown(&pd) != 0; }, 2s)) << "no pull-down";
+  ASSERT_TRUE(WaitFor([&] { return PullDown(&pd) != 0; })) << "no pull-down";
   // Under the Configure title (whose box begins a little before its text), from the bar's bottom
   // edge down.
   EXPECT_LE(pd.x, titles[0].first);
   EXPECT_GE(pd.x, titles[0].first - 16);
   EXPECT_EQ(pd.y, top + barHeight);
-  std::this_thread::sleep_for(200ms);
   Shot("e2e-configure");
   Key("Down");
   Key("Return");
-  EXPECT_TRUE(WaitFor([&] { return PullDown(&pd) == 0; }, 2s))
+  EXPECT_TRUE(WaitFor([&] { return PullDown(&pd) == 0; }))
       << "the menu stayed open " << PullDown() << " " << pd.x << "," << pd.y << " " << pd.width
       << "x" << pd.height;
   // The check mark shows next time the pull-down opens.
   Key("F10");
   Key("Down");
-  ASSERT_TRUE(WaitFor([&] { return PullDown(&pd) != 0; }, 2s));
-  std::this_thread::sleep_for(200ms);
+  ASSERT_TRUE(WaitFor([&] { return PullDown(&pd) != 0; }));
   Shot("e2e-configure-checked");
   Key("Escape");
   Key("Escape");
-  EXPECT_TRUE(WaitFor([&] { return PullDown() == 0; }, 2s));
+  EXPECT_TRUE(WaitFor([&] { return PullDown() == 0; }));
   CloseThroughWindowManager();
-  EXPECT_EQ(WaitExit(5s), 0);
+  EXPECT_EQ(WaitExit(), 0);
   EXPECT_NE(Profile().find("\"Minimize On Load\" = \"TRUE\""), std::string::npos) << Profile();
 }
 
@@ -167,61 +160,51 @@ TEST_F(MenuOnX, AClickOnHelpThenInfoOpensTheInfoBox) {
   ASSERT_NO_FATAL_FAILURE(StartAndFind());
   ClickTitle(1);
   XWindowAttributes pd{};
-  ASSERT_TRUE(WaitFor([&] { return PullDown(&pd) != 0; }, 2s)) << "no pull-down";
+  ASSERT_TRUE(WaitFor([&] { return PullDown(&pd) != 0; })) << "no pull-down";
   EXPECT_EQ(pd.y, top + barHeight);
-  std::this_thread::sleep_for(200ms);
   Shot("e2e-help");
 
   // A click on the desktop closes it, and the menu lets the pointer go again.
   ClickAt(900, 600);
-  EXPECT_TRUE(WaitFor([&] { return PullDown() == 0; }, 2s)) << "still open";
-  EXPECT_TRUE(WaitFor(
-      [&] {
-        const int r = XGrabPointer(dpy, DefaultRootWindow(dpy), False, 0, GrabModeAsync,
-                                   GrabModeAsync, None, None, CurrentTime);
-        if (r == GrabSuccess) XUngrabPointer(dpy, CurrentTime);
-        XSync(dpy, False);
-        return r == GrabSuccess;
-      },
-      2s))
-      << "the pointer is still grabbed";
+  EXPECT_TRUE(WaitFor([&] { return PullDown() == 0; })) << "still open";
+  EXPECT_TRUE(WaitFor([&] {
+    const int r = XGrabPointer(dpy, DefaultRootWindow(dpy), False, 0, GrabModeAsync, GrabModeAsync,
+                               None, None, CurrentTime);
+    if (r == GrabSuccess) XUngrabPointer(dpy, CurrentTime);
+    XSync(dpy, False);
+    return r == GrabSuccess;
+  })) << "the pointer is still grabbed";
 
   ClickTitle(1);
-  ASSERT_TRUE(WaitFor([&] { return PullDown(&pd) != 0; }, 2s));
+  ASSERT_TRUE(WaitFor([&] { return PullDown(&pd) != 0; }));
   // Info is the first of four items and a separator: the top quarter, inside the border.
   const int itemHeight = (pd.height - 4 - 8) / 4;
   ClickAt(pd.x + pd.width / 2, pd.y + 2 + itemHeight / 2);
   Window box = 0;
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        box = Named("Info . . .");
-        return box != 0;
-      },
-      3s))
-      << "no Info box";
+  ASSERT_TRUE(WaitFor([&] {
+    box = Named("Info . . .");
+    return box != 0;
+  })) << "no Info box";
   EXPECT_EQ(PullDown(), 0u);
   // Its text is on it: black pixels inside the box.
   XWindowAttributes a;
   Window child;
   int bx = 0, by = 0;
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        XGetWindowAttributes(dpy, box, &a);
-        XTranslateCoordinates(dpy, box, DefaultRootWindow(dpy), 0, 0, &bx, &by, &child);
-        if (a.map_state != IsViewable) return false;
-        const auto shot = server->RootScreenshot();
-        int ink = 0;
-        for (int y = by; y < by + a.height && y < shot.height; ++y)
-          for (int x = bx; x < bx + a.width && x < shot.width; ++x) ink += Ink(shot.At(x, y));
-        return ink > 200;
-      },
-      3s))
-      << "the box shows no text";
+  ASSERT_TRUE(WaitFor([&] {
+    XGetWindowAttributes(dpy, box, &a);
+    XTranslateCoordinates(dpy, box, DefaultRootWindow(dpy), 0, 0, &bx, &by, &child);
+    if (a.map_state != IsViewable) return false;
+    const auto shot = server->RootScreenshot();
+    int ink = 0;
+    for (int y = by; y < by + a.height && y < shot.height; ++y)
+      for (int x = bx; x < bx + a.width && x < shot.width; ++x) ink += Ink(shot.At(x, y));
+    return ink > 200;
+  })) << "the box shows no text";
   Shot("e2e-info");
   Key("Return");
-  EXPECT_TRUE(WaitFor([&] { return Named("Info . . .") == 0; }, 3s));
+  EXPECT_TRUE(WaitFor([&] { return Named("Info . . .") == 0; }));
   kill(app, SIGTERM);
-  EXPECT_EQ(WaitExit(5s), 0);
+  EXPECT_EQ(WaitExit(), 0);
 }
 
 }  // namespace

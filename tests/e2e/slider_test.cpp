@@ -5,12 +5,9 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <thread>
 
 namespace e2e {
 namespace {
-
-using namespace std::chrono_literals;
 
 constexpr uint32_t kGrey = 0xCCCCCC;
 
@@ -22,21 +19,22 @@ class SliderOnX : public Desktop {
   void StartAndFindSlider(bool start = true) {
     if (start) StartApp();
     const Window w = MainWindow();
+    // The keys that follow go to the window with the focus.
+    if (start) {
+      ASSERT_TRUE(WaitFocus(w)) << "the main window did not get the focus";
+    }
     // The window manager may still be fitting the window into its frame: look until the
     // settings load has built the slider and the arm's black border stands on increment 5.
-    ASSERT_TRUE(WaitFor(
-        [&] {
-          XWindowAttributes a;
-          XGetWindowAttributes(dpy, w, &a);
-          Window child;
-          int x = 0, y = 0;
-          XTranslateCoordinates(dpy, w, DefaultRootWindow(dpy), 0, 0, &x, &y, &child);
-          left = x + 50;
-          top = y + a.height - 100;
-          return Pixel(IncrementX(5) - 5, ArmY()) == 0 && Pixel(IncrementX(5) - 6, ArmY()) != 0;
-        },
-        5s))
-        << "no slider arm on increment 5";
+    ASSERT_TRUE(WaitFor([&] {
+      XWindowAttributes a;
+      XGetWindowAttributes(dpy, w, &a);
+      Window child;
+      int x = 0, y = 0;
+      XTranslateCoordinates(dpy, w, DefaultRootWindow(dpy), 0, 0, &x, &y, &child);
+      left = x + 50;
+      top = y + a.height - 100;
+      return Pixel(IncrementX(5) - 5, ArmY()) == 0 && Pixel(IncrementX(5) - 6, ArmY()) != 0;
+    })) << "no slider arm on increment 5";
   }
   // Root x of increment n; root y of a slider row counted up from its bottom, as PM does.
   int IncrementX(int n) const { return left + 8 + 5 * n; }
@@ -50,9 +48,9 @@ class SliderOnX : public Desktop {
 
   // Waits for a tick to read the arm back, then closes the window as its Close button does.
   std::string CloseAfterATick() {
-    std::this_thread::sleep_for(2500ms);
+    EXPECT_TRUE(WaitTicks(2));
     CloseThroughWindowManager();
-    EXPECT_EQ(WaitExit(5s), 0);
+    EXPECT_EQ(WaitExit(), 0);
     return Profile();
   }
 
@@ -62,18 +60,9 @@ class SliderOnX : public Desktop {
 TEST_F(SliderOnX, TheMainWindowShowsTheSliderWithThirteenLabels) {
   StartAndFindSlider();
   // The window manager may move the window once more after the first paint: look at a screen
-  // that has stood still for a moment, and find the slider on it again.
-  std::string error;
-  xenv::Screenshot shot = server->RootScreenshot(&error);
-  ASSERT_GT(shot.width, 0) << error;
-  for (int i = 0; i < 20; ++i) {
-    std::this_thread::sleep_for(100ms);
-    xenv::Screenshot next = server->RootScreenshot(&error);
-    ASSERT_GT(next.width, 0) << error;
-    const bool still = next.pixels == shot.pixels;
-    shot = std::move(next);
-    if (still) break;
-  }
+  // that has stood still, and find the slider on it again.
+  const xenv::Screenshot shot = StillScreen();
+  ASSERT_GT(shot.width, 0);
   StartAndFindSlider(false);
   if (const char* dir = std::getenv("NOCTRA_SHOTS")) {
     std::ofstream ppm(std::string(dir) + "/slider-x11.ppm", std::ios::binary);
@@ -106,7 +95,7 @@ TEST_F(SliderOnX, ClickAndEndSaveSixty) {
   StartAndFindSlider();
   Click(IncrementX(5), ArmY());  // the arm: a click gives the focus and moves nothing
   Key("End");
-  EXPECT_TRUE(WaitFor([&] { return Pixel(IncrementX(60) - 5, ArmY()) == 0; }, 2s))
+  EXPECT_TRUE(WaitFor([&] { return Pixel(IncrementX(60) - 5, ArmY()) == 0; }))
       << "the arm did not go to the end";
   const std::string ini = CloseAfterATick();
   EXPECT_NE(ini.find("\"Time To Wait\" = \"<\""), std::string::npos) << ini;
@@ -129,7 +118,7 @@ TEST_F(SliderOnX, DraggingTheArmToThirtySavesThirty) {
   server->Xdotool({"mousemove", std::to_string(IncrementX(18)), std::to_string(ArmY() + 3)});
   server->Xdotool({"mousemove", std::to_string(IncrementX(30) + 1), std::to_string(ArmY() + 5)});
   server->Xdotool({"mouseup", "1"});
-  EXPECT_TRUE(WaitFor([&] { return Pixel(IncrementX(30) - 5, ArmY()) == 0; }, 2s))
+  EXPECT_TRUE(WaitFor([&] { return Pixel(IncrementX(30) - 5, ArmY()) == 0; }))
       << "the arm did not come to rest on 30";
   const std::string ini = CloseAfterATick();
   EXPECT_NE(ini.find("\"Time To Wait\" = \"\\x1E\""), std::string::npos) << ini;

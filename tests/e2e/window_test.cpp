@@ -9,13 +9,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <thread>
 
 namespace e2e {
 namespace {
-
-using namespace std::chrono_literals;
 
 std::vector<long> CardinalProperty(Display* dpy, Window w, const char* name) {
   Atom type;
@@ -33,29 +29,35 @@ std::vector<long> CardinalProperty(Display* dpy, Window w, const char* name) {
   return out;
 }
 
-class MainWindowOnX : public Desktop {};
+class MainWindowOnX : public Desktop {
+ protected:
+  // Waits until the window manager has framed the main window (a close goes through it) and
+  // the program runs its loop (it has ticked).
+  bool WaitManaged() {
+    const Window w = MainWindow();
+    return WaitFor([&] { return CardinalProperty(dpy, w, "_NET_FRAME_EXTENTS").size() == 4; }) &&
+           WaitTicks(1);
+  }
+};
 
 TEST_F(MainWindowOnX, Is450By200OutsidePaleGreyInsideWithTheMonitorIcon) {
   StartApp();
   const Window w = MainWindow();
   std::vector<long> extents;
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        extents = CardinalProperty(dpy, w, "_NET_FRAME_EXTENTS");
-        XWindowAttributes a;
-        XGetWindowAttributes(dpy, w, &a);
-        return extents.size() == 4 && a.width + extents[0] + extents[1] == 450 &&
-               a.height + extents[2] + extents[3] == 200;
-      },
-      5s))
-      << "outer size is not 450 x 200";
+  ASSERT_TRUE(WaitFor([&] {
+    extents = CardinalProperty(dpy, w, "_NET_FRAME_EXTENTS");
+    XWindowAttributes a;
+    XGetWindowAttributes(dpy, w, &a);
+    return extents.size() == 4 && a.width + extents[0] + extents[1] == 450 &&
+           a.height + extents[2] + extents[3] == 200;
+  })) << "outer size is not 450 x 200";
   XWindowAttributes a;
   XGetWindowAttributes(dpy, w, &a);
   Window child;
   int x = 0, y = 0;
   XTranslateCoordinates(dpy, w, DefaultRootWindow(dpy), 0, 0, &x, &y, &child);
   // Low in the client, below any menu bar: the pale grey of the control window.
-  EXPECT_TRUE(WaitFor([&] { return Pixel(x + a.width / 2, y + a.height - 10) == 0xCCCCCC; }, 3s));
+  EXPECT_TRUE(WaitFor([&] { return Pixel(x + a.width / 2, y + a.height - 10) == 0xCCCCCC; }));
 
   const std::vector<long> icon = CardinalProperty(dpy, w, "_NET_WM_ICON");
   ASSERT_GE(icon.size(), 2u + 32 * 32);
@@ -73,9 +75,9 @@ TEST_F(MainWindowOnX, Is450By200OutsidePaleGreyInsideWithTheMonitorIcon) {
 
 TEST_F(MainWindowOnX, ClosingThroughTheWindowManagerSavesAndExitsZero) {
   StartApp();
-  std::this_thread::sleep_for(1200ms);
+  ASSERT_TRUE(WaitManaged());
   CloseThroughWindowManager();
-  EXPECT_EQ(WaitExit(5s), 0);
+  EXPECT_EQ(WaitExit(), 0);
   const std::string ini = Profile();
   EXPECT_NE(ini.find("\"Minimize On Load\" = \"FALSE\""), std::string::npos) << ini;
   EXPECT_NE(ini.find("\"Activation Corner\" = <DD 00 00 00>"), std::string::npos) << ini;
@@ -103,7 +105,7 @@ TEST_F(MainWindowOnX, MinimizeOnLoadStartsAsAnIcon) {
     if (data) XFree(data);
     return yes;
   };
-  EXPECT_TRUE(WaitFor(iconic, 3s)) << "the main window is not iconified";
+  EXPECT_TRUE(WaitFor(iconic)) << "the main window is not iconified";
   // Restored by the user (a taskbar activates it), it stays restored.
   XEvent e{};
   e.xclient.type = ClientMessage;
@@ -114,18 +116,20 @@ TEST_F(MainWindowOnX, MinimizeOnLoadStartsAsAnIcon) {
   XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask,
              &e);
   XFlush(dpy);
-  EXPECT_TRUE(WaitFor([&] { return !iconic(); }, 3s)) << "the restore did not take";
-  std::this_thread::sleep_for(500ms);
+  EXPECT_TRUE(WaitFor([&] { return !iconic(); })) << "the restore did not take";
+  // The program answers the restore before its next timer; by the third tick seen any
+  // minimising of its own is on the server.
+  ASSERT_TRUE(WaitTicks(3));
   EXPECT_FALSE(iconic()) << "iconified again after the user restored it";
   kill(app, SIGTERM);
-  EXPECT_EQ(WaitExit(5s), 0);
+  EXPECT_EQ(WaitExit(), 0);
   EXPECT_NE(Profile().find("\"Minimize On Load\" = \"TRUE\""), std::string::npos) << Profile();
 }
 
 TEST_F(MainWindowOnX, SigtermSavesAndExitsZero) {
   StartApp();
   kill(app, SIGTERM);
-  EXPECT_EQ(WaitExit(5s), 0);
+  EXPECT_EQ(WaitExit(), 0);
   EXPECT_NE(Profile().find("Time To Wait"), std::string::npos);
 }
 
@@ -133,14 +137,12 @@ TEST_F(MainWindowOnX, SigtermSavesAndExitsZero) {
 // than running on with no window to close, and asks nothing more of the window that is gone.
 TEST_F(MainWindowOnX, DestroyedByAnotherClientSavesAndExitsZero) {
   StartApp();
-  std::this_thread::sleep_for(1200ms);
+  ASSERT_TRUE(WaitManaged());
   XDestroyWindow(dpy, MainWindow());
   XSync(dpy, False);
-  EXPECT_EQ(WaitExit(5s), 0);
+  EXPECT_EQ(WaitExit(), 0);
   EXPECT_NE(Profile().find("Time To Wait"), std::string::npos);
-  std::ifstream log(dir + "/noctra.log");
-  const std::string said((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(said, "");
+  EXPECT_EQ(Output(), "");
 }
 
 TEST_F(MainWindowOnX, LosingTheDisplaySavesAndExitsWithoutACrash) {
@@ -148,7 +150,7 @@ TEST_F(MainWindowOnX, LosingTheDisplaySavesAndExitsWithoutACrash) {
   XCloseDisplay(dpy);
   dpy = nullptr;
   server->KillServer();
-  EXPECT_EQ(WaitExit(5s), 0);
+  EXPECT_EQ(WaitExit(), 0);
   EXPECT_NE(Profile().find("Time To Wait"), std::string::npos);
 }
 
@@ -162,20 +164,17 @@ class BareServer : public Desktop {
 TEST_F(BareServer, TheKeysReachTheWindowWithThePointerElsewhere) {
   StartApp();
   Move(1000, 700);
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        Window focus = 0;
-        int revert = 0;
-        XGetInputFocus(dpy, &focus, &revert);
-        return focus == MainWindow();
-      },
-      3s))
-      << "the main window did not get the focus";
+  ASSERT_TRUE(WaitFor([&] {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(dpy, &focus, &revert);
+    return focus == MainWindow();
+  })) << "the main window did not get the focus";
   Key("Tab");
   Key("End");
-  std::this_thread::sleep_for(1500ms);  // a tick reads the slider
+  ASSERT_TRUE(WaitTicks(2));  // a tick after the keys reads the slider
   kill(app, SIGTERM);
-  EXPECT_EQ(WaitExit(5s), 0);
+  EXPECT_EQ(WaitExit(), 0);
   EXPECT_NE(Profile().find("\"Time To Wait\" = \"<\""), std::string::npos) << Profile();  // 60
 }
 

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 
 #include "compiler.h"
 #include "res/dialog_template.h"
@@ -218,8 +217,9 @@ TEST_F(RcTest, OutputReplacedOnlyWhenItChanges) {
   std::string output;
   ASSERT_EQ(RunTool(script, output), 0) << output;
   const fs::path out = dir_ / "out.cpp";
-  const auto first = fs::last_write_time(out);
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // An hour back, so a rewrite shows whatever the file system's time resolution.
+  const auto first = fs::last_write_time(out) - std::chrono::hours(1);
+  fs::last_write_time(out, first);
   ASSERT_EQ(RunTool(script, output), 0) << output;
   EXPECT_EQ(fs::last_write_time(out), first);
   Write("ok.rc", "POINTER 4 p.ptr\n");

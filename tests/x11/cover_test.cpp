@@ -34,8 +34,8 @@ TEST_F(CoverTest, CoversTheWholeRootInBlack) {
   host->SetShowState(w, ShowState::Maximized);
   host->Show(w, true);
   host->Activate(w);
-  Pump(100);
-  ASSERT_NE(rec.Last(Event::Configured), nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return rec.Last(Event::Configured) != nullptr; }));
+  SyncHost();
   EXPECT_EQ(rec.Last(Event::Configured)->rect, (Rect{0, 0, 1024, 768}));
   EXPECT_EQ(rec.Last(Event::Configured)->state, ShowState::Maximized);
   XWindowAttributes a;
@@ -60,7 +60,7 @@ TEST_F(CoverTest, FollowsTheScreenWhenItChangesSize) {
   ASSERT_NO_FATAL_FAILURE(Start(false, {1600, 1000}));
   WindowId w = MakeCover();
   host->Show(w, true);
-  Pump(100);
+  SyncHost();
   // Xvfb shrinks the screen but reports that its one output cannot follow: the status is not
   // the test, the root's size is.
   server->Run({"xrandr", "--fb", "1280x800"});
@@ -81,13 +81,18 @@ TEST_F(CoverTest, RaisesItselfAboveNewWindows) {
   WindowId w = MakeCover();
   host->Show(w, true);
   host->Activate(w);
-  Pump(100);
-  ASSERT_EQ(TopChild(), Xid(w));
+  ASSERT_TRUE(PumpUntil([&] { return TopChild() == Xid(w); }));
   MapOtherWindow(true, 10, 10, 100, 100);  // a popup
-  ASSERT_TRUE(PumpUntil([&] { return TopChild() == Xid(w); }, 1000));
-  MapOtherWindow(false, 10, 10, 100, 100);  // a managed window, raised by the window manager
-  Pump(300);
-  EXPECT_EQ(TopChild(), Xid(w));
+  ASSERT_TRUE(PumpUntil([&] { return TopChild() == Xid(w); }));
+  // A managed window, mapped and raised by the window manager in its frame, then the cover
+  // above it again.
+  const Window managed = MapOtherWindow(false, 10, 10, 100, 100);
+  ASSERT_TRUE(PumpUntil([&] {
+    XWindowAttributes a;
+    return XGetWindowAttributes(probe, managed, &a) && a.map_state == IsViewable &&
+           TopLevelOf(managed) != managed;
+  })) << "the window manager did not map the window";
+  EXPECT_TRUE(PumpUntil([&] { return TopChild() == Xid(w); }));
   xenv::Screenshot shot = server->RootScreenshot();
   ASSERT_EQ(shot.width, 1024);
   EXPECT_EQ(std::count(shot.pixels.begin(), shot.pixels.end(), 0u), 1024 * 768);
@@ -100,9 +105,7 @@ TEST_F(CoverTest, GrabsWithAnInvisiblePointerAndTakesKeys) {
   host->SetCursor(w, {32, 32, clear}, {16, 16});
   host->Show(w, true);
   host->Activate(w);
-  Pump(50);
-  EXPECT_TRUE(KeyboardTaken());
-  EXPECT_TRUE(PointerTaken());
+  EXPECT_TRUE(PumpUntil([&] { return KeyboardTaken() && PointerTaken(); }));
   XFixesCursorImage* img = XFixesGetCursorImage(probe);
   ASSERT_NE(img, nullptr);
   int visible = 0;
@@ -136,7 +139,7 @@ TEST_F(CoverTest, KeysCarryTheirCharacterAndVirtualKey) {
   WindowId w = MakeCover();
   host->Show(w, true);
   host->Activate(w);
-  Pump(50);
+  ASSERT_TRUE(PumpUntil([&] { return KeyboardTaken(); }));
   struct Case {
     const char* keys;
     uint16_t ch, vk;
@@ -181,8 +184,7 @@ TEST_F(CoverTest, GrabIsRetriedWhileAnotherClientHoldsIt) {
   WindowId w = MakeCover();
   host->Show(w, true);
   host->Activate(w);
-  Pump(300);
-  EXPECT_TRUE(PointerTaken());
+  EXPECT_TRUE(PumpUntil([&] { return PointerTaken(); }));
   XUngrabKeyboard(probe, CurrentTime);
   XSync(probe, False);
   EXPECT_TRUE(PumpUntil([&] { return KeyboardTaken(); }, 800));

@@ -61,10 +61,11 @@ TEST_F(PopupTest, UnmanagedAboveTheFramesWhereAskedAndKeptOnTheScreen) {
   // Half off the right edge: moved left onto the screen.
   host->SetOuterRect(popup, {900, 100, 200, 120});
   host->Show(popup, true);
-  Pump(300);
   Window x = Xid(popup);
   XWindowAttributes a;
-  ASSERT_TRUE(XGetWindowAttributes(probe, x, &a));
+  ASSERT_TRUE(PumpUntil([&] {
+    return XGetWindowAttributes(probe, x, &a) && a.map_state == IsViewable && TopChild() == x;
+  }));
   EXPECT_TRUE(a.override_redirect);
   EXPECT_EQ(a.map_state, IsViewable);
   EXPECT_EQ(a.x, 824);
@@ -89,8 +90,7 @@ TEST_F(PopupTest, AClickOutsideReachesThePopupAndNotTheOtherProgram) {
   WindowId popup = MakePopup({0, 0, 10, 10});
   host->SetOuterRect(popup, {400, 300, 200, 100});
   host->Show(popup, true);
-  Pump(100);
-  EXPECT_TRUE(PointerTaken());
+  EXPECT_TRUE(PumpUntil([&] { return PointerTaken(); }));
 
   // On the other program's window, to the lower left of the popup.
   Click(100, 700);
@@ -111,8 +111,7 @@ TEST_F(PopupTest, AClickOutsideReachesThePopupAndNotTheOtherProgram) {
 
   // Hidden, it lets go: the next click is the other program's.
   host->Show(popup, false);
-  Pump(50);
-  EXPECT_FALSE(PointerTaken());
+  EXPECT_TRUE(PumpUntil([&] { return !PointerTaken(); }));
   Click(100, 700);
   XSync(probe, False);
   EXPECT_TRUE(XCheckWindowEvent(probe, other, ButtonPressMask, &ev));
@@ -123,19 +122,21 @@ TEST_F(PopupTest, TheBlankWindowsGrabsOutliveAPopupClosedAfterIt) {
   WindowId popup = MakePopup({0, 0, 10, 10});
   host->SetOuterRect(popup, {400, 300, 200, 100});
   host->Show(popup, true);
-  Pump(50);
+  ASSERT_TRUE(PumpUntil([&] { return PointerTaken(); }));
   WindowId cover = MakeCover();
   host->Show(cover, true);
   host->Activate(cover);
-  Pump(100);
+  ASSERT_TRUE(PumpUntil([&] { return KeyboardTaken(); }));
   host->Show(popup, false);
   host->DestroyWindow(popup);
-  Pump(100);
+  // The popup's going has reached the server; the grabs are the cover's still.
+  SyncHost();
+  host->Poll(rec);
+  SyncHost();
   EXPECT_TRUE(PointerTaken());
   EXPECT_TRUE(KeyboardTaken());
   host->DestroyWindow(cover);
-  Pump(50);
-  EXPECT_FALSE(PointerTaken());
+  EXPECT_TRUE(PumpUntil([&] { return !PointerTaken(); }));
 }
 
 }  // namespace
