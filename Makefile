@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 # The two commands of the README. Both install what is missing, then build with CMake + Ninja.
 #   make run   - build the program and start it on $DISPLAY (or show it on a private screen)
-#   make test  - build the program, and everything with ASan/UBSan, and run every test
+#   make test  - build the program, and everything with ASan/UBSan, and run every test; then
+#                run each fuzz target for FUZZ_SECONDS (20) from its seed corpus
 # Installing:
 #   make install [PREFIX=/usr/local] [DESTDIR=]  - the stripped program, noctra(1), the desktop
 #                                                  entry and its icon
@@ -11,6 +12,8 @@
 
 BUILD_RUN  := build/release
 BUILD_TEST := build/test
+BUILD_FUZZ := build/fuzz
+FUZZ_SECONDS ?= 20
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 DESTDIR ?=
@@ -46,6 +49,11 @@ test: build
 	  -DNOCTRA_RELEASE_BIN=$(CURDIR)/$(BUILD_RUN)/src/noctra >/dev/null
 	@cmake --build $(BUILD_TEST) -j $(JOBS)
 	@cd $(BUILD_TEST) && ctest --output-on-failure -j $(JOBS) --timeout 300
+	@echo "Fuzz targets, $(FUZZ_SECONDS) s each, from their seed corpora:"
+	@cmake -S . -B $(BUILD_FUZZ) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DNOCTRA_TESTS=OFF \
+	  -DNOCTRA_FUZZ=ON -DNOCTRA_FUZZ_SECONDS=$(FUZZ_SECONDS) >/dev/null
+	@cmake --build $(BUILD_FUZZ) -j $(JOBS) --target fuzz_targets
+	@cd $(BUILD_FUZZ) && ctest -L fuzz --output-on-failure -j $(JOBS)
 	@echo "End-to-end tests once more, against the Release program:"
 	@NOCTRA_E2E_BIN=$(CURDIR)/$(BUILD_RUN)/src/noctra $(BUILD_TEST)/tests/e2e/e2e_tests \
 	  --gtest_brief=1 --gtest_filter='BlankingOnX.*:MainWindowOnX.*:DialogsOnX.About*:NoDisplay.*'

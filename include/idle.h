@@ -33,6 +33,18 @@ VOID IdleDecide(const POINTL* pptlPointer, const BYTE* keyTable, ULONG flDesktop
 
 BOOL IsInActivationCorner(POINTL ptlPointer, RECTL rclDesktop);
 
+// Where the band of `corner` is measured from, in IsInActivationCorner's terms (the desktop's
+// left and bottom edges at 0, its right and top one past the last pixel): the desktop's own
+// corner when a monitor holds that corner's pixel or no monitors are given; otherwise, as the
+// pointer cannot get there, the same corner of the monitor nearest to it, which is that
+// monitor's corner nearest to it (monitors count as far as they lie on the desktop).
+POINTL ReachableCorner(ULONG corner, RECTL rclDesktop, const RECTL* prclMonitors, ULONG cMonitors);
+
+// IsInActivationCorner for Settings.activationCorner on a desktop of monitors: the same band,
+// taken at ReachableCorner.
+BOOL IsInReachableCorner(POINTL ptlPointer, RECTL rclDesktop, const RECTL* prclMonitors,
+                         ULONG cMonitors);
+
 // Handlers of the control window's idle-monitor messages.
 VOID IdleTick(HWND hwnd);
 VOID StartBlanking(HWND hwnd);

@@ -7,6 +7,7 @@
 #include "noctra_ids.h"
 
 #define APP_NAME "Tarvo's Noctra!"
+#define MAX_MONITORS 16
 
 struct SETTINGS {
   LONG waitMinutes;        // 0 or less: no automatic blanking
@@ -21,6 +22,10 @@ struct IDLESTATE {
   POINTL lastPointerPos;  // pointer at the previous tick
   RECTL desktopRect;      // the desktop, read at WM_CREATE and again at every tick
   HWND hwndBlankFrame;    // the blank window's frame while it exists
+  // The desktop's monitors, read with the desktop at every tick; none when there are more than
+  // MAX_MONITORS (the desktop's corners are then taken as they are).
+  RECTL monitors[MAX_MONITORS];
+  ULONG cMonitors;
 };
 
 extern SETTINGS Settings;

@@ -30,7 +30,8 @@ VOID IdleDecide(const POINTL* pptlPointer, const BYTE* keyTable, ULONG flDesktop
   }
 
   const BOOL moved = (p.x != pState->lastPointerPos.x || p.y != pState->lastPointerPos.y);
-  const BOOL inCorner = IsInActivationCorner(p, pState->desktopRect);
+  const BOOL inCorner =
+      IsInReachableCorner(p, pState->desktopRect, pState->monitors, pState->cMonitors);
   const BOOL activity = (flDesktop & NQD_ACTIVITY) != 0;
   const BOOL waitAgain = (flDesktop & (NQD_ACTIVITY | NQD_INHIBITED)) != 0;
   if (!pState->blanked) {

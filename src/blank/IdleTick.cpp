@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // One tick of the idle monitor (WM_TIMER): sample the desktop, pointer and keys, decide, post,
 // keep the pointer.
+#include <pm/noctra_monitors.h>
+
 #include "idle.h"
 
 static ULONG TickClock(void) { return WinGetCurrentTime(hab); }
@@ -8,6 +10,9 @@ static ULONG TickClock(void) { return WinGetCurrentTime(hab); }
 VOID IdleTick(HWND hwnd) {
   // The desktop as it is now: a monitor may have come or gone since the last tick.
   WinQueryWindowRect(HWND_DESKTOP, &IdleState.desktopRect);
+  // And its monitors, which the layer keeps current without asking the display each time.
+  IdleState.cMonitors = NoctraQueryMonitors(hab, IdleState.monitors, MAX_MONITORS);
+  if (IdleState.cMonitors > MAX_MONITORS) IdleState.cMonitors = 0;
   POINTL ptl;
   WinQueryPointerPos(HWND_DESKTOP, &ptl);
 

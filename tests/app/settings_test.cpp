@@ -124,7 +124,7 @@ TEST_P(SettingsSave, SettingsBecomeStoredEntries) {
   const SaveCase& c = GetParam();
   test::AppRun app;
   app.host.Then("change", [&](auto&) {
-    Settings.waitMinutes = c.wait;
+    test::AppRun::SetWait(c.wait);
     Settings.activationCorner = c.corner;
     Settings.minimizeOnLoad = c.minimize;
   });
@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SettingsRoundTrip, AWaitOf10SurvivesTheFile) {
   {
     test::AppRun app;
-    app.host.Then("change", [](auto&) { Settings.waitMinutes = 10; });
+    app.host.Then("change", [](auto&) { test::AppRun::SetWait(10); });
     EXPECT_EQ(app.Run(), 0);
     // Loaded back by a second start in the same directory.
     Settings.waitMinutes = 5;

@@ -118,7 +118,7 @@ TEST_P(WaysOut, SaveTheSettingsStopTheTimerFirstAndExitZero) {
       .Pass(1500)
       .Then("change, then end", [&](HeadlessHost& h) {
         // Values no default has, so only a save can have put them in the file.
-        Settings.waitMinutes = 17;
+        test::AppRun::SetWait(17);
         Settings.activationCorner = ID_CORNER_UPPER_RIGHT;
         Settings.minimizeOnLoad = 1;
         GetParam().end(h);

@@ -153,6 +153,32 @@ TEST(WaitSlider, AChangedWaitReachesTheProfileOnlyAtTheNextSave) {
   EXPECT_EQ(StoredWait(), std::string("\x1E"));  // the end saved the settings
 }
 
+// The tick reads the arm back once a second; the save reads it once more, so a move just
+// before the end, with no tick between, is what the profile keeps, however the end comes.
+TEST(WaitSlider, AMoveLessThanATickBeforeTheEndIsSaved) {
+  struct End {
+    const char* name;
+    void (*end)(HeadlessHost&);
+  };
+  const End ends[] = {
+      {"close",
+       [](HeadlessHost& h) {
+         h.RequestClose(pm::core::Ctx()->windows.Get(hwndMainFrame)->hostWindow);
+       }},
+      {"signal", [](HeadlessHost& h) { h.RequestQuit(pm::host::QuitReason::Signal); }},
+  };
+  for (const End& e : ends) {
+    test::AppRun app;
+    app.host.Pass(1000).Then("move the arm to 42 and end at once", [&](HeadlessHost& h) {
+      PutArm(42);
+      e.end(h);
+    });
+    EXPECT_EQ(app.Run(), 0) << e.name;
+    EXPECT_EQ(StoredWait(), std::string("*")) << e.name;  // 42
+    EXPECT_EQ(app.host.NowMs(), 1000u) << e.name << ": no tick came between";
+  }
+}
+
 // Without a pointer: Tab takes the focus from the control window to the slider, whose keys then
 // set the wait, and Tab or Shift+Tab brings it back; the menu keys work wherever it is.
 TEST(WaitSlider, TabReachesTheSliderFromTheKeyboardAlone) {

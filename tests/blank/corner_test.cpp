@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The activation-corner test: signed, inclusive, unequal bands, left/bottom of the rectangle
-// ignored, unknown corner ids never true.
+// ignored, unknown corner ids never true; on a desktop of monitors, a corner that no monitor
+// shows taken at the nearest monitor's.
 #include <gtest/gtest.h>
 
 #include "idle.h"
@@ -30,6 +31,112 @@ TEST(Corner, Table) {
   for (const Case& c : cases) {
     Settings.activationCorner = c.corner;
     EXPECT_EQ(IsInActivationCorner({c.x, c.y}, desk), c.inside)
+        << "corner " << c.corner << " at " << c.x << "," << c.y;
+  }
+}
+
+TEST(Corner, ADesktopOfOneMonitorOrOfMonitorsHoldingEveryCornerIsTestedAsBefore) {
+  const RECTL desk{0, 0, 1024, 768};
+  // One monitor, or two side by side of the same height, or none reported.
+  const RECTL whole[] = {{0, 0, 1024, 768}};
+  const RECTL halves[] = {{0, 0, 512, 768}, {512, 0, 1024, 768}};
+  for (ULONG corner = ID_CORNER_LOWER_LEFT; corner <= ID_CORNER_LOWER_RIGHT + 1; corner++) {
+    Settings.activationCorner = corner;
+    for (LONG x : {-3, 0, 4, 5, 6, 512, 1017, 1018, 1019, 1023, 1030}) {
+      for (LONG y : {-3, 0, 5, 6, 300, 762, 763, 767, 800}) {
+        const BOOL want = IsInActivationCorner({x, y}, desk);
+        EXPECT_EQ(IsInReachableCorner({x, y}, desk, whole, 1), want)
+            << corner << " " << x << "," << y;
+        EXPECT_EQ(IsInReachableCorner({x, y}, desk, halves, 2), want)
+            << corner << " " << x << "," << y;
+        EXPECT_EQ(IsInReachableCorner({x, y}, desk, nullptr, 0), want)
+            << corner << " " << x << "," << y;
+      }
+    }
+  }
+}
+
+// Desktops of several monitors (desktop coordinates, y up), from RandR layouts.
+const RECTL kDesk3200{0, 0, 3200, 1080};
+// 1920x1080 beside 1280x1024, tops in line: the lower right lies on no monitor.
+const RECTL kTopsInLine[] = {{0, 0, 1920, 1080}, {1920, 56, 3200, 1080}};
+// The same, bottoms in line: the upper right lies on none.
+const RECTL kBottomsInLine[] = {{0, 0, 1920, 1080}, {1920, 0, 3200, 1024}};
+// 1280x1024 left of 1920x1080, tops in line: the lower left lies on none.
+const RECTL kSmallLeft[] = {{0, 56, 1280, 1080}, {1280, 0, 3200, 1080}};
+// 1920x1080 above 1280x1024, left edges in line, on 1920x2104: the lower right lies on none,
+// nearer to the lower monitor (640 px) than to the upper (1024 px).
+const RECTL kDesk2104{0, 0, 1920, 2104};
+const RECTL kStacked[] = {{0, 1024, 1920, 2104}, {0, 0, 1280, 1024}};
+// A monitor that reaches past the desktop counts as far as it lies on it.
+const RECTL kPastTheEdge[] = {{0, 0, 1920, 1080}, {1920, 56, 3500, 1200}};
+
+struct CornerCase {
+  const char* layout;
+  RECTL desk;
+  const RECTL* monitors;
+  ULONG cMonitors;
+  ULONG corner;
+  POINTL want;
+};
+
+TEST(Corner, ACornerOnNoMonitorIsTakenAtTheNearestMonitorsCorner) {
+  const CornerCase cases[] = {
+      {"tops in line", kDesk3200, kTopsInLine, 2, ID_CORNER_LOWER_RIGHT, {3200, 56}},
+      {"tops in line", kDesk3200, kTopsInLine, 2, ID_CORNER_UPPER_RIGHT, {3200, 1080}},
+      {"tops in line", kDesk3200, kTopsInLine, 2, ID_CORNER_LOWER_LEFT, {0, 0}},
+      {"tops in line", kDesk3200, kTopsInLine, 2, ID_CORNER_UPPER_LEFT, {0, 1080}},
+      {"bottoms in line", kDesk3200, kBottomsInLine, 2, ID_CORNER_UPPER_RIGHT, {3200, 1024}},
+      {"bottoms in line", kDesk3200, kBottomsInLine, 2, ID_CORNER_LOWER_RIGHT, {3200, 0}},
+      {"small left", kDesk3200, kSmallLeft, 2, ID_CORNER_LOWER_LEFT, {0, 56}},
+      {"small left", kDesk3200, kSmallLeft, 2, ID_CORNER_UPPER_LEFT, {0, 1080}},
+      {"small left", kDesk3200, kSmallLeft, 2, ID_CORNER_LOWER_RIGHT, {3200, 0}},
+      {"stacked", kDesk2104, kStacked, 2, ID_CORNER_LOWER_RIGHT, {1280, 0}},
+      {"stacked", kDesk2104, kStacked, 2, ID_CORNER_UPPER_RIGHT, {1920, 2104}},
+      {"stacked", kDesk2104, kStacked, 2, ID_CORNER_LOWER_LEFT, {0, 0}},
+      {"past the edge", kDesk3200, kPastTheEdge, 2, ID_CORNER_LOWER_RIGHT, {3200, 56}},
+      {"past the edge", kDesk3200, kPastTheEdge, 2, ID_CORNER_UPPER_RIGHT, {3200, 1080}},
+      {"no monitors", kDesk3200, nullptr, 0, ID_CORNER_LOWER_RIGHT, {3200, 0}},
+      {"monitors off the desktop",
+       kDesk3200,
+       kPastTheEdge + 1,
+       0,
+       ID_CORNER_UPPER_RIGHT,
+       {3200, 1080}},
+  };
+  for (const CornerCase& c : cases) {
+    const POINTL got = ReachableCorner(c.corner, c.desk, c.monitors, c.cMonitors);
+    EXPECT_EQ(got.x, c.want.x) << c.layout << ", corner " << c.corner;
+    EXPECT_EQ(got.y, c.want.y) << c.layout << ", corner " << c.corner;
+  }
+  const RECTL offDesktop[] = {{4000, 0, 5000, 1080}, {0, 2000, 100, 2100}};
+  const POINTL p = ReachableCorner(ID_CORNER_LOWER_RIGHT, kDesk3200, offDesktop, 2);
+  EXPECT_EQ(p.x, 3200) << "monitors that show nothing of the desktop";
+  EXPECT_EQ(p.y, 0);
+}
+
+TEST(Corner, TheBandOfATakenCornerIsTheDesktopCornersBandMoved) {
+  const Case cases[] = {
+      // The right monitor's lower right, 5 wide and 6 high from its bottom edge at y 56.
+      {ID_CORNER_LOWER_RIGHT, 3199, 56, TRUE},
+      {ID_CORNER_LOWER_RIGHT, 3195, 61, TRUE},
+      {ID_CORNER_LOWER_RIGHT, 3194, 56, FALSE},
+      {ID_CORNER_LOWER_RIGHT, 3199, 62, FALSE},
+      {ID_CORNER_LOWER_RIGHT, 3199, 0, TRUE},
+      {ID_CORNER_LOWER_RIGHT, 3199, 5, TRUE},
+      // The desktop's lower right itself is no longer a corner of its own.
+      {ID_CORNER_LOWER_RIGHT, 1919, 0, FALSE},
+      // Corners on a monitor: as on the desktop.
+      {ID_CORNER_UPPER_RIGHT, 3195, 1075, TRUE},
+      {ID_CORNER_UPPER_RIGHT, 3194, 1079, FALSE},
+      {ID_CORNER_LOWER_LEFT, 5, 5, TRUE},
+      {ID_CORNER_LOWER_LEFT, 6, 0, FALSE},
+      {ID_CORNER_UPPER_LEFT, 0, 1075, TRUE},
+      {ID_CORNER_UPPER_LEFT, 0, 1074, FALSE},
+  };
+  for (const Case& c : cases) {
+    Settings.activationCorner = c.corner;
+    EXPECT_EQ(IsInReachableCorner({c.x, c.y}, kDesk3200, kTopsInLine, 2), c.inside)
         << "corner " << c.corner << " at " << c.x << "," << c.y;
   }
 }

@@ -386,6 +386,45 @@ TEST_F(Menu, ThePointerOpensSwitchesAndChooses) {
     }
 }
 
+// A pull-down that opens under a pointer at rest gets the core's pointer notice (the window
+// under the pointer changed), which is no move of the user's: the item the keys chose stays.
+TEST_F(Menu, APullDownOpeningUnderTheRestingPointerKeepsTheItemTheKeysChose) {
+  pm::host::Point about{};
+  s.host.Then("open Help by the keys", [](HeadlessHost& h) {
+    for (USHORT vk : {VK_F10, VK_RIGHT, VK_DOWN}) h.Tap(VKey(vk));
+  });
+  s.host.Then("where About shows, then closed", [&](HeadlessHost& h) {
+    ASSERT_TRUE(WinIsWindowVisible(help));
+    about = ItemMiddle(help, 593);
+    for (USHORT vk : {VK_ESC, VK_ESC}) h.Tap(VKey(vk));
+  });
+  s.host.Then("the pointer rests there", [&](HeadlessHost& h) {
+    EXPECT_FALSE(WinIsWindowVisible(help));
+    h.MovePointer(about);
+  });
+  s.host.Then("open Help again by the keys", [](HeadlessHost& h) {
+    for (USHORT vk : {VK_F10, VK_RIGHT, VK_DOWN}) h.Tap(VKey(vk));
+  });
+  s.host.Then("Info stays chosen", [&](HeadlessHost& h) {
+    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(bar, MM_QUERYSELITEMID, MPFROM2SHORT(0, TRUE), nullptr)),
+              591);
+    h.Tap(VKey(VK_NEWLINE));
+  });
+  s.host.Then("a real move still chooses", [&](HeadlessHost& h) {
+    EXPECT_EQ(Commands(), (std::vector<ULONG>{591}));
+    g_seen.clear();
+    for (USHORT vk : {VK_F10, VK_RIGHT, VK_DOWN}) h.Tap(VKey(vk));
+  });
+  s.host.Then("move onto Usage", [&](HeadlessHost& h) { h.MovePointer(ItemMiddle(help, 592)); });
+  s.host.Then("Usage", [&](HeadlessHost& h) {
+    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(bar, MM_QUERYSELITEMID, MPFROM2SHORT(0, TRUE), nullptr)),
+              592);
+    h.Tap(VKey(VK_NEWLINE));
+  });
+  Run();
+  EXPECT_EQ(Commands(), (std::vector<ULONG>{592}));
+}
+
 TEST_F(Menu, AClickOutsideClosesAndIsNotPassedOn) {
   s.host.Then("open Help", [&](HeadlessHost& h) { h.Click(ItemMiddle(bar, 590)); });
   s.host.Then("click the client", [&](HeadlessHost& h) {

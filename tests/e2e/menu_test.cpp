@@ -207,5 +207,40 @@ TEST_F(MenuOnX, AClickOnHelpThenInfoOpensTheInfoBox) {
   EXPECT_EQ(WaitExit(), 0);
 }
 
+// A pull-down opened by the keys under a pointer at rest: the program is told that the window
+// under the pointer changed, which is no move of the user's, and Enter takes the item the keys
+// chose (Info), not the one under the pointer (About).
+TEST_F(MenuOnX, APullDownOpeningUnderTheRestingPointerKeepsTheItemTheKeysChose) {
+  ASSERT_NO_FATAL_FAILURE(StartAndFind());
+  XWindowAttributes pd{};
+  Key("F10");
+  Key("Right");
+  Key("Down");
+  ASSERT_TRUE(WaitFor([&] { return PullDown(&pd) != 0; })) << "no pull-down";
+  Key("Escape");
+  Key("Escape");
+  ASSERT_TRUE(WaitFor([&] { return PullDown() == 0; }));
+  // About is the last of four items and a separator: the bottom quarter, inside the border.
+  const int itemHeight = (pd.height - 4 - 8) / 4;
+  const int aboutY = pd.y + pd.height - 2 - itemHeight / 2;
+  Move(pd.x + pd.width / 2, aboutY);
+  Key("F10");
+  Key("Right");
+  Key("Down");
+  ASSERT_TRUE(WaitFor([&] { return PullDown(&pd) != 0; })) << "no pull-down";
+  // Painted with one item highlighted (dark grey behind it): the pointer's notice has been
+  // dealt with by then, as the queue hands it out before the paint.
+  const auto hilited = [&](int y) { return Pixel(pd.x + 4, y) == kLine; };
+  const int infoY = pd.y + 2 + itemHeight / 2;
+  ASSERT_TRUE(WaitFor([&] { return hilited(infoY) || hilited(aboutY); })) << "no item highlighted";
+  EXPECT_TRUE(hilited(infoY)) << "the keys' item lost its highlight";
+  EXPECT_FALSE(hilited(aboutY)) << "the item under the resting pointer took the highlight";
+  Key("Return");
+  EXPECT_TRUE(WaitFor([&] { return Named("Info . . .") != 0; })) << "no Info box";
+  EXPECT_EQ(Named("About Tarvo's Noctra!"), 0u);
+  kill(app, SIGTERM);
+  EXPECT_EQ(WaitExit(), 0);
+}
+
 }  // namespace
 }  // namespace e2e

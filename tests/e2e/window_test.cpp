@@ -133,6 +133,39 @@ TEST_F(MainWindowOnX, SigtermSavesAndExitsZero) {
   EXPECT_NE(Profile().find("Time To Wait"), std::string::npos);
 }
 
+// Write system calls the process has made so far (its writes to the X server, when idle).
+long WritesOf(pid_t pid) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  std::string key;
+  long value = 0;
+  while (io >> key >> value)
+    if (key == "syscw:") return value;
+  return -1;
+}
+
+// The X server stops answering (SIGSTOP, as a machine deep in swap): the program's next tick
+// asks it something and waits. A SIGTERM still saves the settings at once, so a SIGKILL after
+// it would lose nothing; the program ends once the server is back.
+TEST_F(MainWindowOnX, SigtermWhileTheServerDoesNotAnswerSavesAtOnceAndEndsWhenItIsBack) {
+  StartApp();
+  ASSERT_TRUE(WaitManaged());  // the window manager has done with the new window
+  ASSERT_FALSE(std::filesystem::exists(dir + "/Noctra.INI"));
+  const long before = WritesOf(app);
+  ASSERT_GE(before, 0);
+  ASSERT_EQ(kill(server->serverPid(), SIGSTOP), 0);
+  // The tick's requests went out to the stopped server: the program waits for the answer.
+  const bool asked = WaitFor([&] { return WritesOf(app) > before; });
+  kill(app, SIGTERM);
+  // Saved at once: a limit well short of the fixture's patience, since without the server the
+  // program must not need it at all (and the server is woken only after).
+  const bool saved =
+      WaitFor([&] { return Profile().find("\"Time To Wait\"") != std::string::npos; }, 3s);
+  kill(server->serverPid(), SIGCONT);
+  EXPECT_TRUE(asked) << "no request of the program's reached the stopped server";
+  EXPECT_TRUE(saved) << "the settings were not saved while the server was stopped";
+  EXPECT_EQ(WaitExit(), 0);
+}
+
 // Another client destroys the main window: the program ends as if it had been closed, rather
 // than running on with no window to close, and asks nothing more of the window that is gone.
 TEST_F(MainWindowOnX, DestroyedByAnotherClientSavesAndExitsZero) {
@@ -176,6 +209,46 @@ TEST_F(BareServer, TheKeysReachTheWindowWithThePointerElsewhere) {
   kill(app, SIGTERM);
   EXPECT_EQ(WaitExit(), 0);
   EXPECT_NE(Profile().find("\"Time To Wait\" = \"<\""), std::string::npos) << Profile();  // 60
+}
+
+// The blank window takes the focus; when it goes, X gives the focus to the root, and with no
+// window manager to hand it on, the program gives it back to its window: F10 opens the menu
+// again with the pointer elsewhere.
+TEST_F(BareServer, AfterABlankingTheKeysReachTheWindowAgain) {
+  StartApp();
+  const auto focus = [&] {
+    Window f = 0;
+    int revert = 0;
+    XGetInputFocus(dpy, &f, &revert);
+    return f;
+  };
+  ASSERT_TRUE(WaitFor([&] { return focus() == MainWindow(); }));
+  Move(500, 400);
+  Move(2, 765);  // the lower-left activation corner
+  ASSERT_TRUE(WaitFor([&] { return Cover() != 0; })) << "no blank window";
+  Move(1000, 700);
+  ASSERT_TRUE(WaitFor([&] { return Cover() == 0; })) << "the blanking did not end";
+  EXPECT_TRUE(WaitFor([&] { return focus() == MainWindow(); }, 3s))
+      << "the focus stayed on " << focus();
+  Key("F10");
+  Key("Down");
+  const auto pullDown = [&] {
+    Window root, parent, *kids = nullptr;
+    unsigned n = 0;
+    XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &kids, &n);
+    bool found = false;
+    for (unsigned i = 0; i < n; ++i) {
+      XWindowAttributes a;
+      if (XGetWindowAttributes(dpy, kids[i], &a) && a.override_redirect &&
+          a.map_state == IsViewable && a.width < screenWidth)
+        found = true;
+    }
+    if (kids) XFree(kids);
+    return found;
+  };
+  EXPECT_TRUE(WaitFor(pullDown)) << "F10 and Down opened no pull-down";
+  kill(app, SIGTERM);
+  EXPECT_EQ(WaitExit(), 0);
 }
 
 }  // namespace

@@ -214,6 +214,44 @@ TEST_F(PrfApi, NullNamesEnumerate) {
   EXPECT_EQ(size, 7u);
 }
 
+// A list longer than the buffer is cut with its last byte a NUL, so a caller walking the
+// names never runs past the buffer; the count is the bytes copied, the buffer's size, where a
+// whole list counts without its final NUL. Nothing is written past the buffer.
+TEST_F(PrfApi, AnEnumerationCutShortEndsWithinTheBuffer) {
+  ASSERT_TRUE(PrfWriteProfileString(hini_, "B app", "k1", "1"));
+  ASSERT_TRUE(PrfWriteProfileString(hini_, "A app", "k2", "2"));
+  ASSERT_TRUE(PrfWriteProfileString(hini_, "B app", "k3", "3"));
+  using namespace std::string_literals;
+  struct Case {
+    PCSZ app;  // null: the applications; else the keys of this one
+    ULONG size;
+    std::string copied;
+  };
+  const Case cases[] = {
+      {nullptr, 13, "B app\0A app\0\0"s},  // exactly fits: whole
+      {nullptr, 12, "B app\0A app\0"s},    // only the second NUL is missing
+      {nullptr, 8, "B app\0A\0"s},        {nullptr, 5, "B ap\0"s},  {nullptr, 1, "\0"s},
+      {"B app", 7, "k1\0k3\0\0"s},        {"B app", 5, "k1\0k\0"s}, {"B app", 2, "k\0"s},
+  };
+  for (const Case& c : cases) {
+    const bool whole = c.size == 13 || c.size == 7;
+    std::array<char, 16> text;
+    text.fill('#');
+    const ULONG n = PrfQueryProfileString(hini_, c.app, nullptr, "dflt", text.data(), c.size);
+    EXPECT_EQ(std::string(text.data(), c.size), c.copied) << c.size;
+    EXPECT_EQ(n, whole ? c.size - 1 : c.size) << c.size;
+    EXPECT_EQ(text[c.size], '#') << c.size;
+
+    std::array<char, 16> data;
+    data.fill('#');
+    ULONG length = c.size;
+    EXPECT_EQ(PrfQueryProfileData(hini_, c.app, nullptr, data.data(), &length), whole) << c.size;
+    EXPECT_EQ(std::string(data.data(), c.size), c.copied) << c.size;
+    EXPECT_EQ(length, whole ? c.size - 1 : c.size) << c.size;
+    EXPECT_EQ(data[c.size], '#') << c.size;
+  }
+}
+
 TEST_F(PrfApi, BareNameIsTheCurrentDirectoryAtOpen) {
   const auto before = std::filesystem::current_path();
   TempDir other;

@@ -46,6 +46,15 @@ std::string Text(HINI hini, PCSZ app, PCSZ key) {
   return buffer;
 }
 
+// Names in a folder, sorted.
+std::vector<std::string> Listing(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 TEST(PrfFile, OtherApplicationsAndUnknownLinesAreKeptInPlace) {
   TempDir dir;
   const std::string path = dir / "Noctra.INI";
@@ -130,6 +139,115 @@ TEST(PrfFile, ADamagedProfileIsToldOnceWithTheCountAndTheFirstLine) {
   EXPECT_TRUE(after == before) << "lines were changed";
 }
 
+// Profiles at the size a person may bring, 16 MiB, of lines of one kind: each loads, takes the
+// settings and gives them back, and keeps every line of its own as it was.
+TEST(PrfFile, ASixteenMebibyteProfileTakesTheSettingsAndKeepsItsLines) {
+  constexpr size_t kSize = 16u << 20;
+  auto entries = [] {
+    std::string text = "[\"Tarvo's Noctra!\"]\n";
+    const std::string value(150, 'v');
+    char key[16];
+    for (int i = 0; text.size() < kSize - 200; ++i) {
+      std::snprintf(key, sizeof key, "%06d", i);
+      text += "\"k" + std::string(key) + "\" = \"" + value + "\"\n";
+    }
+    return text + "[\"Other\"]\n\"x\" = \"y\"\n";
+  };
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string added;  // the save's lines, as they go in
+  };
+  const std::string settings =
+      "\"Minimize On Load\" = \"TRUE\"\n\"Activation Corner\" = <DE 00 00 00>\n\"Time To Wait\" = "
+      "\"\\x0A\"\n";
+  const std::string header = "[\"Tarvo's Noctra!\"]\n";
+  const Case cases[] = {
+      {"empty lines", std::string(kSize, '\n'), header + settings},
+      {"long unreadable lines",
+       [] {
+         std::string line(4095, 'x');
+         line += '\n';
+         std::string text;
+         while (text.size() < kSize) text += line;
+         return text;
+       }(),
+       "\n" + header + settings},
+      {"a hundred thousand entries", entries(), settings},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string path = dir / "Noctra.INI";
+    WriteFile(path, c.text);
+    ::testing::internal::CaptureStderr();
+    HINI hini = PrfOpenProfile(NULLHANDLE, path.c_str());
+    ASSERT_NE(hini, NULLHANDLE) << c.what;
+    EXPECT_EQ(Text(hini, kApp, "Minimize On Load"), "<absent>");
+    EXPECT_TRUE(PrfWriteProfileString(hini, kApp, "Minimize On Load", "TRUE")) << c.what;
+    const unsigned char corner[4] = {0xDE, 0, 0, 0};
+    EXPECT_TRUE(PrfWriteProfileData(hini, kApp, "Activation Corner", PVOID(corner), 4)) << c.what;
+    EXPECT_TRUE(PrfWriteProfileString(hini, kApp, "Time To Wait", "\x0A")) << c.what;
+    PrfCloseProfile(hini);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.find("cannot"), std::string::npos) << c.what << ": " << err;
+
+    hini = PrfOpenProfile(NULLHANDLE, path.c_str());
+    EXPECT_EQ(Text(hini, kApp, "Minimize On Load"), "TRUE") << c.what;
+    EXPECT_EQ(Text(hini, kApp, "Time To Wait"), "\x0A") << c.what;
+    PrfCloseProfile(hini);
+    std::string after = ReadFile(path);
+    const size_t at = after.find(c.added);
+    ASSERT_NE(at, std::string::npos) << c.what;
+    after.erase(at, c.added.size());
+    EXPECT_TRUE(after == c.text) << c.what << ": lines were changed";
+  }
+}
+
+// Larger than the limit, whether so when opened, grown since, or about to be by the save: the
+// file is left as it is and said so once, with its name and the reason.
+TEST(PrfFile, AProfileOverTheLimitIsLeftAsItIsAndToldOnce) {
+  constexpr size_t kLimit = pm::prf::kMaxFileBytes;
+  struct Case {
+    const char* what;
+    size_t size;         // of the file as the program opens it
+    size_t grown;        // and as the save finds it
+    const char* reason;  // told
+  };
+  const Case cases[] = {
+      {"at open", kLimit + 1, kLimit + 1,
+       "cannot read the profile; nothing is read from it or saved to it (larger than 17 MiB, the "
+       "most a profile may be)"},
+      {"since open", 100, kLimit + 1,
+       "cannot save the profile; its changes are lost (larger than 17 MiB, the most a profile may "
+       "be)"},
+      {"by the save", kLimit - 10, kLimit - 10,
+       "cannot save the profile; its changes are lost (it would be larger than 17 MiB, the most a "
+       "profile may be)"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string path = dir / "Noctra.INI";
+    auto fill = [&](size_t size) {
+      std::string text = "[\"Other\"]\n\"k\" = \"v\"\n";
+      text.resize(size, '\n');
+      WriteFile(path, text);
+      return text;
+    };
+    std::string text = fill(c.size);
+    ::testing::internal::CaptureStderr();
+    for (int run = 0; run < 2; ++run) {  // as the settings load and save open it
+      const HINI hini = PrfOpenProfile(NULLHANDLE, path.c_str());
+      if (c.grown != c.size) text = fill(c.grown);
+      EXPECT_FALSE(PrfWriteProfileString(hini, kApp, "Time To Wait", "\x05")) << c.what;
+      EXPECT_FALSE(PrfWriteProfileString(hini, kApp, "Minimize On Load", "TRUE")) << c.what;
+      PrfCloseProfile(hini);
+    }
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), path + ": " + c.reason + "\n") << c.what;
+    EXPECT_TRUE(ReadFile(path) == text) << c.what << ": the file was changed";
+    EXPECT_EQ(Listing(dir.path()), std::vector<std::string>{"Noctra.INI"}) << c.what;
+  }
+}
+
 TEST(PrfFile, ASymbolicLinkIsReplacedNotWrittenThrough) {
   TempDir dir;
   const std::string target = dir / "elsewhere.ini";
@@ -164,15 +282,6 @@ TEST(PrfFile, ADanglingLinkReadsAsEmptyAndTheFirstWriteReplacesIt) {
   EXPECT_FALSE(fs::is_symlink(link));
   EXPECT_EQ(ReadFile(link), "[\"a\"]\n\"k\" = \"v\"\n");
   EXPECT_FALSE(fs::exists(nowhere));
-}
-
-// Names in a folder, sorted.
-std::vector<std::string> Listing(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 TEST(PrfFile, NothingIsLeftBesideTheProfile) {
@@ -220,6 +329,9 @@ class PrfFailedSave : public ::testing::Test {
               path_ + ": cannot save the profile; its changes are lost (" + reason + ")\n");
     EXPECT_EQ(ReadFile(path_), old_);
     EXPECT_EQ(Listing(dir_.path()), std::vector<std::string>{"Noctra.INI"});
+    // The handle answers what the file holds, not the changes that did not land.
+    EXPECT_EQ(Text(hini_, kApp, "Time To Wait"), "\x05");
+    EXPECT_EQ(Text(hini_, kApp, "Minimize On Load"), "<absent>");
   }
 
   TempDir dir_;
@@ -311,25 +423,82 @@ TEST_F(PrfFailedSave, ReadOnlyDirectory) {
   ExpectToldOnceAndOldFileOnly("Permission denied");
 }
 
-TEST_F(PrfFailedSave, AnotherProgramHoldingTheLockMakesTheSaveFailNotHang) {
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  const pid_t holder = fork();
-  if (holder == 0) {
-    const int fd = ::open(dir_.path().c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0 || ::flock(fd, LOCK_EX) != 0) _exit(1);
-    if (::write(ready[1], "x", 1) != 1) _exit(1);
-    ::pause();  // holds the lock until killed
-    _exit(0);
+// Another process holding the folder's lock, until Release.
+class LockHolder {
+ public:
+  explicit LockHolder(const std::string& dir) {
+    int ready[2];
+    if (::pipe(ready) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+      if (fd < 0 || ::flock(fd, LOCK_EX) != 0) _exit(1);
+      if (::write(ready[1], "x", 1) != 1) _exit(1);
+      ::pause();  // holds the lock until killed
+      _exit(0);
+    }
+    char c;
+    if (pid_ < 0 || ::read(ready[0], &c, 1) != 1) Release();
+    ::close(ready[0]);
+    ::close(ready[1]);
   }
-  char c;
-  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ~LockHolder() { Release(); }
+  bool holding() const { return pid_ > 0; }
+  // Ends the holder; its lock goes with it.
+  void Release() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+// The lock's pause is the test's own, so what happens while the save waits is decided here and
+// not by the clock.
+int g_pauses = 0;
+LockHolder* g_holder = nullptr;
+
+TEST_F(PrfFailedSave, AnotherProgramHoldingTheLockMakesTheSaveFailNotHang) {
+  LockHolder holder(dir_.path());
+  ASSERT_TRUE(holder.holding());
+  g_pauses = 0;
+  pm::prf::SetLockPauseForTesting([](int) {
+    ++g_pauses;
+    return false;  // the wait is over: give up
+  });
   EXPECT_FALSE(SaveTwice());
-  ::kill(holder, SIGKILL);
-  ::waitpid(holder, nullptr, 0);
-  ::close(ready[0]);
-  ::close(ready[1]);
+  pm::prf::SetLockPauseForTesting(nullptr);
+  EXPECT_EQ(g_pauses, 2);  // each save waited, then gave up
+  holder.Release();
   ExpectToldOnceAndOldFileOnly("another program holds the lock on its folder");
+}
+
+TEST(PrfFile, ALockReleasedWhileTheSaveWaitsLetsItThrough) {
+  TempDir dir;
+  const std::string path = dir / "Noctra.INI";
+  LockHolder holder(dir.path());
+  ASSERT_TRUE(holder.holding());
+  const HINI hini = PrfOpenProfile(NULLHANDLE, path.c_str());
+  ASSERT_NE(hini, NULLHANDLE);
+  g_pauses = 0;
+  g_holder = &holder;
+  pm::prf::SetLockPauseForTesting([](int tries) {
+    ++g_pauses;
+    if (tries == 3) g_holder->Release();  // the other program is done
+    return true;
+  });
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(PrfWriteProfileString(hini, kApp, "Time To Wait", "\x0A"));
+  pm::prf::SetLockPauseForTesting(nullptr);
+  g_holder = nullptr;
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(g_pauses, 3);
+  EXPECT_EQ(Text(hini, kApp, "Time To Wait"), "\x0A");
+  PrfCloseProfile(hini);
+  EXPECT_EQ(ReadFile(path), "[\"Tarvo's Noctra!\"]\n\"Time To Wait\" = \"\\x0A\"\n");
 }
 
 TEST_F(PrfFailedSave, DirectoryGone) {

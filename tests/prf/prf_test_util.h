@@ -6,7 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <string>
 
 namespace prf_test {
@@ -35,7 +35,9 @@ class TempDir {
 
 inline std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  std::ostringstream bytes;  // whole, not byte by byte: some profiles are 16 MiB
+  bytes << in.rdbuf();
+  return std::move(bytes).str();
 }
 
 inline void WriteFile(const std::string& path, const std::string& bytes) {

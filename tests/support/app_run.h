@@ -41,6 +41,14 @@ class AppRun {
   }
 
   int Run() { return NoctraMain(); }
+  // The wait as the user sets it: the slider's arm, which the save reads back, and the live
+  // setting, as the next tick's read-back would make it.
+  static void SetWait(LONG minutes) {
+    WinSendMsg(hwndSlider, SLM_SETSLIDERINFO,
+               MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_INCREMENTVALUE),
+               MPFROMSHORT(static_cast<USHORT>(minutes)));
+    Settings.waitMinutes = minutes;
+  }
   // The messages of the idle monitor dispatched since the last call.
   std::vector<ULONG> Take() {
     std::vector<ULONG> out;

@@ -3,8 +3,12 @@
 #include "x11/host_fixture.h"
 #include <X11/Xatom.h>
 
+#include <array>
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <thread>
 
 namespace x11test {
 namespace {
@@ -74,6 +78,45 @@ TEST_F(LifecycleTest, SignalsBecomeQuitRequested) {
     ASSERT_EQ(rec.Count(Event::Quit), 1) << sig;
     EXPECT_EQ(rec.Last(Event::Quit)->why, QuitReason::Signal);
   }
+}
+
+// A server that does not answer (stopped) holds the sample's wait for its replies; a signal
+// ends that wait at once, the last sample stands, and the quit is told at the next Poll. From
+// then on a reply is awaited only for a short while. (A watchdog wakes the server after a
+// while, so a wait that ignores the signal ends, late, rather than hangs.)
+TEST_F(LifecycleTest, ASignalEndsTheWaitForAStoppedServersAnswer) {
+  ASSERT_NO_FATAL_FAILURE(Start(false));
+  ASSERT_EQ(server->Xdotool({"mousemove", "300", "200"}).status, 0);
+  Pump(50);
+  const Point before = host->PointerPos();
+  EXPECT_EQ(before, (Point{300, 567}));
+  const pid_t xvfb = server->serverPid();
+  ASSERT_EQ(kill(xvfb, SIGSTOP), 0);
+  std::atomic<bool> done{false};
+  std::thread watchdog([&] {
+    for (int i = 0; i < 300 && !done; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    kill(xvfb, SIGCONT);
+  });
+  raise(SIGTERM);
+  uint32_t t0 = host->NowMs();
+  const Point p = host->PointerPos();
+  const uint32_t cutShort = host->NowMs() - t0;
+  host->Poll(rec);
+  const int quits = rec.Count(Event::Quit);
+  t0 = host->NowMs();
+  std::array<uint8_t, 256> keys{};
+  host->KeyTable(keys);
+  const uint32_t bounded = host->NowMs() - t0;
+  done = true;
+  watchdog.join();
+  EXPECT_LT(cutShort, 500u) << "the signal did not end the wait";
+  EXPECT_EQ(p, before);
+  EXPECT_EQ(quits, 1) << "the signal was not told at the next Poll";
+  EXPECT_LT(bounded, 1000u) << "once asked to end, a reply is awaited only for a while";
+  // The server back, the samples are answered again.
+  ASSERT_EQ(server->Xdotool({"mousemove", "400", "100"}).status, 0);
+  EXPECT_TRUE(PumpUntil([&] { return host->PointerPos() == Point{400, 667}; }));
 }
 
 TEST_F(LifecycleTest, LostDisplayIsReportedOnceAndLeavesSafeNoOps) {

@@ -201,6 +201,7 @@ void Apply(HWND bar, const MenuNav& next) {
   const bool leaving = old.mode != MenuMode::Off && next.mode == MenuMode::Off;
   if (entering) {
     s->focusBefore = WinQueryFocus(HWND_DESKTOP);
+    WinQueryPointerPos(HWND_DESKTOP, &s->pointerSeen);
     WinSetCapture(HWND_DESKTOP, bar);
     WinSetFocus(HWND_DESKTOP, bar);
     Tell(bar, WM_INITMENU, IdOf(bar), 0, bar);
@@ -294,6 +295,16 @@ MenuHit HitAt(HWND bar, const MenuState& s, LONG x, LONG y) {
   return {};
 }
 
+// A WM_MOUSEMOVE to where the pointer already was is PM's notice that the window under a
+// pointer at rest changed (a pull-down opened under it): only a real move selects an item.
+bool RealPointerInput(HWND bar, MenuState& s, POINTL at, PointerEvent event) {
+  POINTL desktop = at;
+  WinMapWindowPoints(bar, HWND_DESKTOP, &desktop, 1);
+  const bool still = desktop.x == s.pointerSeen.x && desktop.y == s.pointerSeen.y;
+  s.pointerSeen = desktop;
+  return event != PointerEvent::Move || !still;
+}
+
 MRESULT OnPointer(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, PointerEvent event) {
   MenuState* s = Self(hwnd);
   if (!s) return nullptr;
@@ -304,6 +315,7 @@ MRESULT OnPointer(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, PointerEvent eve
     WinMapWindowPoints(hwnd, bar, &p, 1);
     return WinSendMsg(bar, msg, MPFROM2SHORT(p.x, p.y), mp2);
   }
+  if (!RealPointerInput(hwnd, *s, p, event)) return MRFROMLONG(TRUE);
   Feed(hwnd, StepPointer(ShapeOf(*s), s->nav, HitAt(hwnd, *s, p.x, p.y), event), true);
   return MRFROMLONG(TRUE);
 }

@@ -29,6 +29,9 @@ struct MenuState {
   // The bar: where menu mode stands, and what had the focus before it.
   MenuNav nav;
   HWND focusBefore = NULLHANDLE;
+  // The bar: where the pointer was last seen (desktop coordinates), so that a notice of a
+  // window appearing under a pointer at rest is not taken for a move.
+  POINTL pointerSeen{};
 };
 
 // The layouts of a bar and a pull-down in their windows' fonts.

@@ -175,6 +175,10 @@ class Host {
   virtual uint32_t NowMs() = 0;
   // The screen's size as last known; changes arrive as HostEvents::ScreenChanged.
   virtual Size ScreenSize() = 0;
+  // The monitors the screen is shown on, as last known (kept current from the display's
+  // notifications, never asked for here): never empty, the whole screen when the display tells
+  // of none. PM coordinates.
+  virtual std::span<const Rect> Monitors() = 0;
   virtual Point PointerPos() = 0;
   // 256 entries indexed by PM virtual key or character: 0x80 held, 0x01 toggled.
   virtual void KeyTable(std::span<uint8_t, 256> table) = 0;

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The Prf* calls. A handle holds the profile's path (made absolute at open) and the document
 // last read from it. Reads answer from that document; every write locks the folder, reads the
-// file afresh, applies its one change and replaces the file atomically, so writers in other
-// processes lose nothing, and the handle then holds what it wrote. An absent file reads as an
-// empty profile and is created by its first write. What goes wrong is told on stderr once per
-// run and file. Start at PrfOpenProfile.
+// file afresh, plans its one change, writes the file with it (atomically, in place of the old)
+// and only then applies it to the document, so writers in other processes lose nothing, and
+// the handle then holds what it wrote. An absent file reads as an empty profile and is created
+// by its first write. What goes wrong is told on stderr once per run and file. Start at
+// PrfOpenProfile.
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pm/pmshl.h"
@@ -48,17 +50,17 @@ Service& State() {
 HandleTable<OpenProfile>& Profiles() { return State().profiles; }
 
 // Lines that could not be read: one message for the file, with how many and where the first is.
-void ReportDamage(const std::string& path, const std::vector<BadLine>& bad) {
-  if (bad.empty() || !State().toldDamaged.insert(path).second) return;
-  const BadLine& first = bad.front();
-  if (bad.size() == 1) {
+void ReportDamage(const std::string& path, const BadLines& bad) {
+  if (bad.count == 0 || !State().toldDamaged.insert(path).second) return;
+  const BadLine& first = bad.first.front();
+  if (bad.count == 1) {
     std::fprintf(stderr, "%s:%zu: 1 line not understood: %s; it is kept as it is\n", path.c_str(),
                  first.line, first.reason.c_str());
   } else {
     std::fprintf(stderr,
                  "%s:%zu: %zu lines not understood, the first here: %s; they are kept as they "
                  "are\n",
-                 path.c_str(), first.line, bad.size(), first.reason.c_str());
+                 path.c_str(), first.line, bad.count, first.reason.c_str());
   }
 }
 
@@ -72,15 +74,19 @@ constexpr const char* kCannotRead =
     "cannot read the profile; nothing is read from it or saved to it";
 constexpr const char* kCannotSave = "cannot save the profile; its changes are lost";
 
-// Reads and parses the file; `doc` is replaced only when the read succeeds.
-ReadStatus Load(OpenProfile& profile, std::string* text_out, Document& doc, std::string& why) {
-  std::string text;
-  const ReadStatus status = ReadProfileFile(profile.path, text, why);
+// Reads and parses the file; `doc` is replaced only when the read succeeds. The old document
+// goes before the new text is parsed, so a large profile is held about once, not twice.
+ReadStatus Load(const std::string& path, Document& doc, std::string& why) {
+  FileText text;
+  const ReadStatus status = ReadProfileFile(path, text, why);
   if (status == ReadStatus::kFailed) return status;
-  std::vector<BadLine> bad;
-  doc = Document::Parse(text, &bad);
-  ReportDamage(profile.path, bad);
-  if (text_out) *text_out = std::move(text);
+  {
+    // Moved out and dropped: assigning an empty document would keep the old text's buffer.
+    const Document old = std::move(doc);
+  }
+  BadLines bad;
+  doc = Document::Parse(std::move(text), &bad);
+  ReportDamage(path, bad);
   return status;
 }
 
@@ -119,6 +125,15 @@ std::string NameList(const std::vector<Bytes>& names) {
   return list;
 }
 
+// A list longer than the caller's `size` bytes, cut as PM cuts it: the names that fit, and
+// the one cut short ends in a NUL at the last byte, so every name in the buffer ends within
+// it; only the list's second NUL is missing.
+void CopyCutList(char* out, std::string_view list, size_t size) {
+  if (size == 0) return;
+  std::memcpy(out, list.data(), size - 1);
+  out[size - 1] = '\0';
+}
+
 // The enumeration that a null application or key asks for; nullopt when both are given.
 std::optional<std::string> Enumeration(const Document& doc, PCSZ app, PCSZ key) {
   if (!app) return NameList(doc.Apps());
@@ -129,10 +144,10 @@ std::optional<std::string> Enumeration(const Document& doc, PCSZ app, PCSZ key) 
   return std::nullopt;
 }
 
-const Bytes* FindValue(const Document& doc, PCSZ app, PCSZ key) {
+std::optional<Bytes> FindValue(const Document& doc, PCSZ app, PCSZ key) {
   const auto a = Name(app);
   const auto k = Name(key);
-  return a && k ? doc.Find(*a, *k) : nullptr;
+  return a && k ? doc.Find(*a, *k) : std::nullopt;
 }
 
 BOOL SaveFailed(const OpenProfile& profile, const std::string& why) {
@@ -140,47 +155,40 @@ BOOL SaveFailed(const OpenProfile& profile, const std::string& why) {
   return FALSE;
 }
 
-// Lock, re-read, edit, replace, unlock. `edit` returns false to refuse the change. A change
-// that leaves the text as it is writes nothing, so an absent file stays absent.
-template <typename Edit>
-BOOL Modify(HINI hini, Edit edit) {
+// Lock, re-read, plan the change, write the file with it, unlock; the handle then holds what
+// was written, or else the file as it is now. A change that would leave the text as it is
+// writes nothing, so an absent file stays absent.
+template <typename Plan>
+BOOL Modify(HINI hini, Plan plan) {
   OpenProfile* profile = Profiles().Get(hini);
   if (!profile) return FALSE;
   const ProfileLock lock(profile->path);
   if (!lock.held()) return SaveFailed(*profile, lock.why());
-  std::string before;
   std::string why;
-  Document doc;
-  if (Load(*profile, &before, doc, why) == ReadStatus::kFailed) return SaveFailed(*profile, why);
-  profile->doc = doc;  // the file as it is now, whether or not the change lands
-  if (!edit(doc)) return FALSE;
-  const std::string after = doc.Render();
-  if (after == before) return TRUE;
-  if (after.size() > kMaxFileBytes) return SaveFailed(*profile, "it would be larger than 16 MB");
-  if (!ReplaceProfileFile(profile->path, after, why)) return SaveFailed(*profile, why);
-  profile->doc = std::move(doc);
+  if (Load(profile->path, profile->doc, why) == ReadStatus::kFailed) {
+    return SaveFailed(*profile, why);
+  }
+  const Change change = plan(std::as_const(profile->doc));
+  if (change.empty()) return TRUE;
+  if (change.SizeAfter(profile->doc) > kMaxFileBytes) {
+    return SaveFailed(*profile, std::string("it would be ") + kTooLarge);
+  }
+  if (!ReplaceProfileFile(profile->path, change.Pieces(profile->doc), why)) {
+    return SaveFailed(*profile, why);
+  }
+  profile->doc.Apply(change);
   return TRUE;
 }
 
 BOOL Write(HINI hini, PCSZ app, PCSZ key, std::optional<std::string_view> value) {
   const auto a = Name(app);
   if (!a) return FALSE;
-  if (!key) {
-    return Modify(hini, [&](Document& doc) {
-      doc.EraseApp(*a);
-      return true;
-    });
-  }
+  if (!key) return Modify(hini, [&](const Document& doc) { return doc.PlanEraseApp(*a); });
   const auto k = Name(key);
   if (!k) return FALSE;
   if (value && value->size() > kMaxValueBytes) return FALSE;
-  return Modify(hini, [&](Document& doc) {
-    if (value) {
-      doc.Set(*a, *k, *value);
-    } else {
-      doc.EraseKey(*a, *k);
-    }
-    return true;
+  return Modify(hini, [&](const Document& doc) {
+    return value ? doc.PlanSet(*a, *k, *value) : doc.PlanEraseKey(*a, *k);
   });
 }
 
@@ -195,7 +203,6 @@ void StartAfresh() {
 
 }  // namespace pm::prf
 
-using pm::prf::Document;
 using pm::prf::OpenProfile;
 using pm::prf::ReadStatus;
 
@@ -205,7 +212,7 @@ HINI PrfOpenProfile(HAB /*hab*/, PCSZ pszFileName) {
   auto profile = std::make_unique<OpenProfile>();
   profile->path = std::move(*path);
   std::string why;
-  const ReadStatus status = pm::prf::Load(*profile, nullptr, profile->doc, why);
+  const ReadStatus status = pm::prf::Load(profile->path, profile->doc, why);
   // An absent file is an empty profile until its first write creates it; only its folder must
   // be there.
   if (status == ReadStatus::kFailed ||
@@ -225,14 +232,19 @@ ULONG PrfQueryProfileString(HINI hini, PCSZ pszApp, PCSZ pszKey, PCSZ pszDefault
   char* out = static_cast<char*>(pBuffer);
 
   if (const auto list = pm::prf::Enumeration(profile->doc, pszApp, pszKey)) {
-    const size_t n = std::min<size_t>(list->size(), cchBufferMax);
-    std::memcpy(out, list->data(), n);
-    return static_cast<ULONG>(n == list->size() ? n - 1 : n);
+    // A whole list is counted without its final NUL; a cut one is all that was copied.
+    if (list->size() <= cchBufferMax) {
+      std::memcpy(out, list->data(), list->size());
+      return static_cast<ULONG>(list->size() - 1);
+    }
+    pm::prf::CopyCutList(out, *list, cchBufferMax);
+    return cchBufferMax;
   }
 
   // The text is the value up to its first NUL; the default may be the buffer itself.
   std::string_view text;
-  if (const pm::prf::Bytes* value = pm::prf::FindValue(profile->doc, pszApp, pszKey)) {
+  const auto value = pm::prf::FindValue(profile->doc, pszApp, pszKey);
+  if (value) {
     text = std::string_view(*value).substr(0, value->find('\0'));
   } else if (pszDefault) {
     text = std::string_view(pszDefault, ::strnlen(pszDefault, cchBufferMax - 1));
@@ -249,12 +261,16 @@ BOOL PrfQueryProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, PVOID pBuffer,
   if (!profile || !pulBufferLength) return FALSE;
 
   const auto list = pm::prf::Enumeration(profile->doc, pszApp, pszKey);
-  const pm::prf::Bytes* value = list ? &*list : pm::prf::FindValue(profile->doc, pszApp, pszKey);
+  const auto value = list ? list : pm::prf::FindValue(profile->doc, pszApp, pszKey);
   if (!value) return FALSE;
   const size_t n = std::min<size_t>(value->size(), *pulBufferLength);
   if (n > 0 && !pBuffer) return FALSE;
-  if (n > 0) std::memcpy(pBuffer, value->data(), n);
   const bool whole = n == value->size();
+  if (list && !whole) {
+    pm::prf::CopyCutList(static_cast<char*>(pBuffer), *list, n);
+  } else if (n > 0) {
+    std::memcpy(pBuffer, value->data(), n);
+  }
   // As for strings, a complete list is counted without its final NUL.
   *pulBufferLength = static_cast<ULONG>(list && whole ? n - 1 : n);
   return whole ? TRUE : FALSE;
@@ -267,7 +283,7 @@ BOOL PrfQueryProfileSize(HINI hini, PCSZ pszApp, PCSZ pszKey, PULONG pulReqLen) 
     *pulReqLen = static_cast<ULONG>(list->size());
     return TRUE;
   }
-  const pm::prf::Bytes* value = pm::prf::FindValue(profile->doc, pszApp, pszKey);
+  const auto value = pm::prf::FindValue(profile->doc, pszApp, pszKey);
   if (!value) return FALSE;
   *pulReqLen = static_cast<ULONG>(value->size());
   return TRUE;

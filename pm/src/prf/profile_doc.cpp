@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Document queries and edits, and the canonical form of the lines that an edit writes.
+// Document queries, the planning and applying of edits, and the canonical form of the lines
+// that an edit writes.
+#include <cstring>
 #include <set>
 
 #include "prf/profile_doc.h"
@@ -45,6 +47,8 @@ bool IsText(std::string_view value) {
   return !value.empty() && value.find('\0') == value.size() - 1;
 }
 
+uint32_t U32(size_t n) { return static_cast<uint32_t>(n); }
+
 }  // namespace
 
 std::string Document::HeaderLine(std::string_view app) {
@@ -66,107 +70,264 @@ std::string Document::EntryLine(std::string_view key, std::string_view value) {
   return out;
 }
 
-std::string Document::Render() const {
-  std::string out;
-  for (size_t i = 0; i < lines_.size(); ++i) {
-    out += lines_[i].raw;
-    if (lines_[i].newline || i + 1 < lines_.size()) out.push_back('\n');
-  }
-  return out;
+size_t Document::LineEnd(const Record& record) const {
+  const void* nl = std::memchr(text_.data() + record.start, '\n', text_.size() - record.start);
+  return nl ? static_cast<size_t>(static_cast<const char*>(nl) - text_.data()) + 1 : text_.size();
 }
 
-const Bytes* Document::Find(std::string_view app, std::string_view key) const {
-  for (const Line& line : lines_) {
-    if (line.kind == Kind::kEntry && line.app == app && line.key == key) return &line.value;
+std::string_view Document::Line(const Record& record) const {
+  size_t end = LineEnd(record);
+  if (end > record.start && text_[end - 1] == '\n') --end;
+  return std::string_view(text_).substr(record.start, end - record.start);
+}
+
+template <typename Visit>
+void Document::VisitApp(std::string_view app, Visit visit) const {
+  Bytes name;
+  bool inApp = false;
+  for (size_t i = 0; i < records_.size(); ++i) {
+    const Record& record = records_[i];
+    if (record.kind == Kind::kHeader) {
+      ReadLine(Line(record), name, nullptr, nullptr);
+      inApp = name == app;
+    }
+    if (inApp && !visit(i)) return;
   }
-  return nullptr;
+}
+
+std::optional<Bytes> Document::Find(std::string_view app, std::string_view key) const {
+  std::optional<Bytes> found;
+  Bytes name;
+  Bytes value;
+  VisitApp(app, [&](size_t i) {
+    if (records_[i].kind != Kind::kEntry) return true;
+    ReadLine(Line(records_[i]), name, nullptr, nullptr);  // the key alone, until it matches
+    if (name != key) return true;
+    ReadLine(Line(records_[i]), name, &value, nullptr);
+    found = std::move(value);
+    return false;
+  });
+  return found;
 }
 
 std::vector<Bytes> Document::Apps() const {
   std::vector<Bytes> apps;
-  std::set<std::string_view> seen;
-  for (const Line& line : lines_) {
-    if (line.kind == Kind::kOther) continue;
-    if (seen.insert(line.app).second) apps.push_back(line.app);
+  std::set<Bytes> seen;
+  Bytes name;
+  for (const Record& record : records_) {
+    if (record.kind != Kind::kHeader) continue;
+    ReadLine(Line(record), name, nullptr, nullptr);
+    if (seen.insert(name).second) apps.push_back(name);
   }
   return apps;
 }
 
 std::vector<Bytes> Document::Keys(std::string_view app) const {
   std::vector<Bytes> keys;
-  for (const Line& line : lines_) {
-    if (line.kind == Kind::kEntry && line.app == app) keys.push_back(line.key);
-  }
+  Bytes key;
+  VisitApp(app, [&](size_t i) {
+    if (records_[i].kind == Kind::kEntry) {
+      ReadLine(Line(records_[i]), key, nullptr, nullptr);
+      keys.push_back(key);
+    }
+    return true;
+  });
   return keys;
 }
 
 std::map<std::pair<Bytes, Bytes>, Bytes> Document::Entries() const {
   std::map<std::pair<Bytes, Bytes>, Bytes> entries;
-  for (const Line& line : lines_) {
-    if (line.kind == Kind::kEntry) entries.emplace(std::pair(line.app, line.key), line.value);
+  Bytes app;
+  Bytes key;
+  Bytes value;
+  for (const Record& record : records_) {
+    if (record.kind == Kind::kHeader) {
+      ReadLine(Line(record), app, nullptr, nullptr);
+    } else if (record.kind == Kind::kEntry) {
+      ReadLine(Line(record), key, &value, nullptr);
+      entries.emplace(std::pair(app, key), value);
+    }
   }
   return entries;
 }
 
-void Document::Set(std::string_view app, std::string_view key, std::string_view value) {
-  Line entry;
-  entry.kind = Kind::kEntry;
-  entry.raw = EntryLine(key, value);
-  entry.app = app;
-  entry.key = key;
-  entry.value = value;
+Change Document::PlanSet(std::string_view app, std::string_view key, std::string_view value) const {
+  Change change;
+  size_t lastHeader = Change::kNone;
+  size_t lastEntry = Change::kNone;
+  bool present = false;
+  Bytes name;
+  Bytes old;
+  VisitApp(app, [&](size_t i) {
+    const Record& record = records_[i];
+    if (record.kind == Kind::kHeader) {
+      lastHeader = i;
+      return true;
+    }
+    if (record.kind != Kind::kEntry) return true;
+    ReadLine(Line(record), name, nullptr, nullptr);
+    if (name != key) {
+      lastEntry = i;
+      return true;
+    }
+    ReadLine(Line(record), name, &old, nullptr);
+    present = true;
+    if (old != value) {
+      change.splices_.push_back(
+          {record.start, U32(LineEnd(record)), EntryLine(key, value) + "\n", Change::kNone, 0});
+    }
+    return false;
+  });
+  if (present) return change;
 
   // The new entry goes after the application's last entry, or its last header if it has none.
-  constexpr size_t kNone = static_cast<size_t>(-1);
-  size_t lastEntry = kNone;
-  size_t lastHeader = kNone;
-  for (size_t i = 0; i < lines_.size(); ++i) {
-    Line& line = lines_[i];
-    if (line.kind == Kind::kOther || line.app != app) continue;
-    if (line.kind == Kind::kHeader) {
-      lastHeader = i;
-    } else if (line.key == key) {
-      if (line.value != value) line = std::move(entry);
-      return;
-    } else {
-      lastEntry = i;
-    }
-  }
-  const size_t after = lastEntry != kNone ? lastEntry : lastHeader;
-  if (after != kNone) {
-    lines_[after].newline = true;
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(after + 1), std::move(entry));
-    return;
+  const size_t after = lastEntry != Change::kNone ? lastEntry : lastHeader;
+  if (after != Change::kNone) {
+    const size_t at = LineEnd(records_[after]);
+    const bool open = text_[at - 1] != '\n';  // the file's last line, without its '\n'
+    change.splices_.push_back({U32(at), U32(at), (open ? "\n" : "") + EntryLine(key, value) + "\n",
+                               Change::kNone, open ? 1u : 0u});
+    return change;
   }
 
   // A new application goes at the end, after a blank line.
-  if (!lines_.empty()) {
-    lines_.back().newline = true;
-    if (!lines_.back().raw.empty()) lines_.push_back(Line{});
+  std::string text;
+  if (!text_.empty()) {
+    if (text_.back() != '\n') text = "\n";  // ends the last line
+    const bool lastLineBlank =
+        text.empty() && (text_.size() == 1 || text_[text_.size() - 2] == '\n');
+    if (!lastLineBlank) text += "\n";
   }
-  Line header;
-  header.kind = Kind::kHeader;
-  header.raw = HeaderLine(app);
-  header.app = app;
-  lines_.push_back(std::move(header));
-  lines_.push_back(std::move(entry));
+  const uint32_t header = U32(text.size());
+  text += HeaderLine(app) + "\n";
+  const uint32_t entry = U32(text.size());
+  text += EntryLine(key, value) + "\n";
+  change.splices_.push_back({U32(text_.size()), U32(text_.size()), std::move(text), header, entry});
+  return change;
+}
+
+Change Document::PlanEraseKey(std::string_view app, std::string_view key) const {
+  Change change;
+  Bytes name;
+  VisitApp(app, [&](size_t i) {
+    const Record& record = records_[i];
+    if (record.kind == Kind::kHeader) return true;
+    ReadLine(Line(record), name, nullptr, nullptr);
+    if (name == key) change.Erase(record.start, U32(LineEnd(record)));
+    return true;  // its duplicates too, or the first of them would count then
+  });
+  return change;
+}
+
+Change Document::PlanEraseApp(std::string_view app) const {
+  Change change;
+  VisitApp(app, [&](size_t i) {
+    change.Erase(records_[i].start, U32(LineEnd(records_[i])));
+    return true;
+  });
+  return change;
+}
+
+void Change::Erase(uint32_t begin, uint32_t end) {
+  if (!splices_.empty() && splices_.back().end == begin && splices_.back().text.empty()) {
+    splices_.back().end = end;  // one range for lines that follow each other
+  } else {
+    splices_.push_back({begin, end, {}, kNone, kNone});
+  }
+}
+
+size_t Change::SizeAfter(const Document& doc) const {
+  size_t size = doc.Text().size();
+  for (const Splice& s : splices_) size = size - (s.end - s.begin) + s.text.size();
+  return size;
+}
+
+std::vector<std::string_view> Change::Pieces(const Document& doc) const {
+  const std::string_view text = doc.Text();
+  std::vector<std::string_view> pieces;
+  size_t at = 0;
+  for (const Splice& s : splices_) {
+    pieces.push_back(text.substr(at, s.begin - at));
+    pieces.push_back(s.text);
+    at = s.end;
+  }
+  pieces.push_back(text.substr(at));
+  return pieces;
+}
+
+void Document::Apply(const Change& change) {
+  if (change.empty()) return;
+  const auto& splices = change.splices_;
+
+  // Records: those before a splice move by what the splices before them changed, those in a
+  // replaced range go, and each splice brings its own.
+  PageVector<Record> records;
+  records.reserve(records_.size() + 2 * splices.size());
+  size_t i = 0;
+  int64_t shift = 0;
+  auto moved = [&](size_t at) {
+    return U32(static_cast<size_t>(static_cast<int64_t>(at) + shift));
+  };
+  for (const Change::Splice& s : splices) {
+    for (; i < records_.size() && records_[i].start < s.begin; ++i) {
+      records.push_back({moved(records_[i].start), records_[i].kind});
+    }
+    while (i < records_.size() && records_[i].start < s.end) ++i;
+    if (s.header != Change::kNone) records.push_back({moved(s.begin + s.header), Kind::kHeader});
+    if (s.entry != Change::kNone) records.push_back({moved(s.begin + s.entry), Kind::kEntry});
+    shift += static_cast<int64_t>(s.text.size()) - static_cast<int64_t>(s.end - s.begin);
+  }
+  for (; i < records_.size(); ++i) records.push_back({moved(records_[i].start), records_[i].kind});
+  records_ = std::move(records);
+
+  // Text: one splice in place; several (an application's lines erased) closed up in one pass
+  // when none of them grows the text ahead of bytes not yet moved, else written anew.
+  if (splices.size() == 1) {
+    const Change::Splice& s = splices.front();
+    text_.replace(s.begin, s.end - s.begin, s.text);
+    return;
+  }
+  int64_t ahead = 0;
+  bool inPlace = true;
+  for (const Change::Splice& s : splices) {
+    ahead += static_cast<int64_t>(s.text.size()) - static_cast<int64_t>(s.end - s.begin);
+    inPlace = inPlace && ahead <= 0;
+  }
+  if (!inPlace) {
+    FileText text;
+    for (const std::string_view piece : change.Pieces(*this)) text += piece;
+    text_ = std::move(text);
+    return;
+  }
+  char* data = text_.data();
+  size_t write = splices.front().begin;
+  for (size_t k = 0; k < splices.size(); ++k) {
+    const Change::Splice& s = splices[k];
+    std::memcpy(data + write, s.text.data(), s.text.size());
+    write += s.text.size();
+    const size_t next = k + 1 < splices.size() ? splices[k + 1].begin : text_.size();
+    std::memmove(data + write, data + s.end, next - s.end);
+    write += next - s.end;
+  }
+  text_.resize(write);
+}
+
+bool Document::Set(std::string_view app, std::string_view key, std::string_view value) {
+  const Change change = PlanSet(app, key, value);
+  Apply(change);
+  return !change.empty();
 }
 
 bool Document::EraseKey(std::string_view app, std::string_view key) {
-  for (auto it = lines_.begin(); it != lines_.end(); ++it) {
-    if (it->kind == Kind::kEntry && it->app == app && it->key == key) {
-      lines_.erase(it);
-      return true;
-    }
-  }
-  return false;
+  const Change change = PlanEraseKey(app, key);
+  Apply(change);
+  return !change.empty();
 }
 
 bool Document::EraseApp(std::string_view app) {
-  const size_t before = lines_.size();
-  std::erase_if(lines_,
-                [&](const Line& line) { return line.kind != Kind::kOther && line.app == app; });
-  return lines_.size() != before;
+  const Change change = PlanEraseApp(app);
+  Apply(change);
+  return !change.empty();
 }
 
 }  // namespace pm::prf

@@ -1,22 +1,13 @@
 // SPDX-License-Identifier: MIT
-// Parser of the profile file: bytes in, a Document of lines out, with the lines it could not
-// read. Grammar (one line at a time; FORMAT.md has it with examples):
-//
-//   line    := ws* ( <empty> | comment | header | entry ) ws*      ; then '\n' or the file's end
-//   comment := ('#' | ';') <any bytes>
-//   header  := '[' ws* string ws* ']'                ; starts the application named by string
-//   entry   := string ws* '=' ws* ( string | hex )   ; a key of the current application
-//   string  := '"' ( <byte other than NUL CR LF '"' '\' and controls> | escape )* '"'
-//   escape  := '\\' | '\"' | '\x' hexdigit hexdigit
-//   hex     := '<' ws* ( hexdigit hexdigit ws* )* '>'
-//   ws      := ' ' | '\t'           ; a '\r' before the '\n' is ignored too
-//
-// A text value (string) stands for its bytes followed by a NUL, as strings are stored; a hex
-// value for exactly its bytes. Names are strings that are neither empty nor hold a NUL. A line
-// that fits none of this, an entry before any header or a key given twice is reported and kept
-// verbatim; entries under a header that could not be read are kept verbatim too (reported once,
-// through their header), so they never slide into the application above.
-#include <optional>
+// Parser of the profile file: bytes in, a Document of them out, with the lines it could not
+// read. One pass reads every line (profile_line.h) and records where the headers and entries
+// stand; a line that fits no form, or an entry before any header, is counted and kept
+// verbatim, as are entries under a header that could not be read (told once, through their
+// header), so they never slide into the application above. A key given twice within its
+// application is found after the pass, by sorting hashes of the names (a set of every name
+// would cost more than the file), and only its first occurrence counts.
+#include <algorithm>
+#include <cstring>
 #include <set>
 
 #include "prf/profile_doc.h"
@@ -24,225 +15,138 @@
 namespace pm::prf {
 namespace {
 
-// Walks one line's bytes; every read is checked against the end.
-class Cursor {
- public:
-  explicit Cursor(std::span<const char> bytes) : bytes_(bytes) {}
+constexpr const char* kTwice = "key given twice in this application; the first one counts";
 
-  bool AtEnd() const { return pos_ >= bytes_.size(); }
-  unsigned char Peek() const { return AtEnd() ? 0 : At(pos_); }
-  bool Take(unsigned char c) {
-    if (AtEnd() || At(pos_) != c) return false;
-    ++pos_;
-    return true;
-  }
-  std::optional<unsigned char> Next() {
-    if (AtEnd()) return std::nullopt;
-    return At(pos_++);
-  }
-  void SkipSpace() {
-    while (!AtEnd() && (bytes_[pos_] == ' ' || bytes_[pos_] == '\t')) ++pos_;
-  }
-
- private:
-  unsigned char At(size_t i) const { return static_cast<unsigned char>(bytes_[i]); }
-
-  std::span<const char> bytes_;
-  size_t pos_ = 0;
-};
-
-int HexValue(unsigned char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
+// FNV-1a, 32 bits: equal hashes are only candidates, compared by name afterwards.
+uint32_t Hash(std::string_view bytes, uint32_t hash = 2166136261u) {
+  for (const char c : bytes) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  return hash;
 }
 
-std::optional<unsigned char> HexByte(Cursor& in) {
-  const auto hi = in.Next();
-  const auto lo = in.Next();
-  if (!hi || !lo) return std::nullopt;
-  const int h = HexValue(*hi);
-  const int l = HexValue(*lo);
-  if (h < 0 || l < 0) return std::nullopt;
-  return static_cast<unsigned char>(h * 16 + l);
-}
-
-struct Failure {
-  std::string reason;
-};
-
-// A quoted string; the opening quote is the next byte.
-std::optional<Bytes> ParseString(Cursor& in, Failure& fail) {
-  if (!in.Take('"')) {
-    fail.reason = "expected '\"'";
-    return std::nullopt;
-  }
-  Bytes out;
-  for (;;) {
-    const auto c = in.Next();
-    if (!c) {
-      fail.reason = "unterminated string";
-      return std::nullopt;
-    }
-    if (*c == '"') return out;
-    if (*c == '\\') {
-      const auto e = in.Next();
-      if (e && (*e == '\\' || *e == '"')) {
-        out.push_back(static_cast<char>(*e));
-      } else if (e && *e == 'x') {
-        const auto b = HexByte(in);
-        if (!b) {
-          fail.reason = "\\x needs two hex digits";
-          return std::nullopt;
-        }
-        out.push_back(static_cast<char>(*b));
-      } else {
-        fail.reason = "unknown escape (use \\\\, \\\" or \\xHH)";
-        return std::nullopt;
-      }
-      continue;
-    }
-    if ((*c < 0x20 && *c != '\t') || *c == 0x7F) {
-      fail.reason = "control byte in a string (write it as \\xHH)";
-      return std::nullopt;
-    }
-    out.push_back(static_cast<char>(*c));
-  }
-}
-
-std::optional<Bytes> ParseName(Cursor& in, Failure& fail) {
-  auto name = ParseString(in, fail);
-  if (!name) return std::nullopt;
-  if (name->empty() || name->size() > kMaxNameBytes || name->find('\0') != Bytes::npos) {
-    fail.reason = "a name must be 1 to 1023 bytes without NUL";
-    return std::nullopt;
-  }
-  return name;
-}
-
-// The opening '<' is the next byte.
-std::optional<Bytes> ParseHex(Cursor& in, Failure& fail) {
-  in.Take('<');
-  Bytes out;
-  for (;;) {
-    in.SkipSpace();
-    if (in.Take('>')) return out;
-    const auto b = HexByte(in);
-    if (!b) {
-      fail.reason = "hex data needs pairs of hex digits and a closing '>'";
-      return std::nullopt;
-    }
-    out.push_back(static_cast<char>(*b));
-  }
-}
-
-std::optional<Bytes> ParseValue(Cursor& in, Failure& fail) {
-  std::optional<Bytes> value;
-  if (in.Peek() == '"') {
-    value = ParseString(in, fail);
-    if (value) value->push_back('\0');
-  } else if (in.Peek() == '<') {
-    value = ParseHex(in, fail);
-  } else {
-    fail.reason = "expected a \"text\" or <hex> value";
-    return std::nullopt;
-  }
-  if (value && value->size() > kMaxValueBytes) {
-    fail.reason = "value longer than 65535 bytes";
-    return std::nullopt;
-  }
-  return value;
-}
-
-bool AtLineEnd(Cursor& in, Failure& fail) {
-  in.SkipSpace();
-  if (in.AtEnd()) return true;
-  fail.reason = "unexpected text after the end";
-  return false;
+void Tell(BadLines* bad, size_t line, const std::string& reason) {
+  if (!bad) return;
+  ++bad->count;
+  if (bad->first.size() < BadLines::kKept) bad->first.push_back({line, reason});
 }
 
 }  // namespace
 
-Document Document::Parse(std::span<const char> text, std::vector<BadLine>* bad) {
+Document Document::Parse(FileText text, BadLines* bad) {
   Document doc;
+  doc.text_ = std::move(text);
+  const std::string_view all = doc.text_;
+  // Bounds, not guesses: a header or an entry line takes at least 6 bytes with its '\n'.
+  // Capacity beyond what is used is never touched, so it costs no memory.
+  doc.records_.reserve(all.size() / 6 + 1);
+  PageVector<uint64_t> keys;     // (hash of application and key) << 32 | record
+  PageVector<uint32_t> headers;  // the header records, for the duplicates' applications
+  keys.reserve(all.size() / 7 + 1);
+
   // Which application entries go to: a name, none yet, or a header that could not be read.
   enum class Section { kNone, kKnown, kUnreadable } section = Section::kNone;
-  Bytes app;
-  std::set<std::pair<Bytes, Bytes>> seen;
-
+  uint32_t appHash = 0;
+  Bytes name;
+  Bytes value;
+  std::string reason;
   size_t start = 0;
   size_t number = 0;
-  while (start < text.size()) {
-    size_t end = start;
-    while (end < text.size() && text[end] != '\n') ++end;
-    Line line;
-    const std::span<const char> whole = text.subspan(start, end - start);
-    line.raw.assign(whole.begin(), whole.end());
-    line.newline = end < text.size();
+  while (start < all.size()) {
+    const void* nl = std::memchr(all.data() + start, '\n', all.size() - start);
+    const size_t end =
+        nl ? static_cast<size_t>(static_cast<const char*>(nl) - all.data()) : all.size();
     ++number;
-
-    std::span<const char> body = whole;
-    if (!body.empty() && body.back() == '\r') body = body.first(body.size() - 1);
-    Cursor in(body);
-    in.SkipSpace();
-    Failure fail;
-    if (in.AtEnd() || in.Peek() == '#' || in.Peek() == ';') {
-      // blank or comment
-    } else if (in.Take('[')) {
-      in.SkipSpace();
-      auto name = ParseName(in, fail);
-      bool ok = name.has_value();
-      if (ok) {
-        in.SkipSpace();
-        ok = in.Take(']');
-        if (!ok) fail.reason = "expected ']'";
-      }
-      if (ok) ok = AtLineEnd(in, fail);
-      if (ok) {
-        line.kind = Kind::kHeader;
-        line.app = *name;
-        app = *name;
-        section = Section::kKnown;
-      } else {
-        section = Section::kUnreadable;
-      }
-    } else if (in.Peek() == '"') {
-      auto key = ParseName(in, fail);
-      std::optional<Bytes> value;
-      if (key) {
-        in.SkipSpace();
-        if (in.Take('=')) {
-          in.SkipSpace();
-          value = ParseValue(in, fail);
-        } else {
-          fail.reason = "expected '='";
-        }
-      }
-      if (value && AtLineEnd(in, fail)) {
-        if (section == Section::kNone) {
-          fail.reason = "entry before any [\"application\"] header";
-        } else if (section == Section::kKnown) {
-          if (seen.emplace(app, *key).second) {
-            line.kind = Kind::kEntry;
-            line.app = app;
-            line.key = std::move(*key);
-            line.value = std::move(*value);
-          } else {
-            fail.reason = "key given twice in this application; the first one counts";
-          }
-        }
-      } else if (section == Section::kUnreadable) {
-        fail.reason.clear();  // its header was reported already
-      }
-    } else if (section != Section::kUnreadable) {
-      fail.reason = "unreadable line";
+    if (end == start) {  // an empty line: the commonest filler, and nothing to read
+      start = end + 1;
+      continue;
     }
-    if (!fail.reason.empty() && bad) bad->push_back({number, line.raw, fail.reason});
-    doc.lines_.push_back(std::move(line));
+    const auto record = static_cast<uint32_t>(doc.records_.size());
+    switch (ReadLine(all.substr(start, end - start), name, &value, &reason)) {
+      case LineKind::kBlank:
+        break;
+      case LineKind::kHeader:
+        headers.push_back(record);
+        doc.records_.push_back({static_cast<uint32_t>(start), Kind::kHeader});
+        appHash = Hash(name);
+        section = Section::kKnown;
+        break;
+      case LineKind::kBadHeader:
+        Tell(bad, number, reason);
+        section = Section::kUnreadable;
+        break;
+      case LineKind::kEntry:
+        if (section == Section::kNone) {
+          Tell(bad, number, "entry before any [\"application\"] header");
+        } else if (section == Section::kKnown) {
+          doc.records_.push_back({static_cast<uint32_t>(start), Kind::kEntry});
+          const uint32_t hash = Hash(name, Hash(std::string_view("\0", 1), appHash));
+          keys.push_back(static_cast<uint64_t>(hash) << 32 | record);
+        }
+        break;
+      case LineKind::kBad:
+        if (section != Section::kUnreadable) Tell(bad, number, reason);
+        break;
+    }
     start = end + 1;
   }
+  doc.MarkDuplicates(keys, headers, bad);
   return doc;
+}
+
+// Entries whose (application, key) came before do not count: their records are marked, and
+// their lines are told with the rest, in file order.
+void Document::MarkDuplicates(PageVector<uint64_t>& keys, PageVector<uint32_t>& headers,
+                              BadLines* bad) {
+  std::sort(keys.begin(), keys.end());  // by hash, then by record: first occurrences first
+  std::vector<uint32_t> twice;
+  Bytes app;
+  Bytes key;
+  for (size_t i = 0; i < keys.size();) {
+    size_t j = i + 1;
+    while (j < keys.size() && keys[j] >> 32 == keys[i] >> 32) ++j;
+    if (j - i > 1) {
+      std::set<std::pair<Bytes, Bytes>> seen;
+      for (size_t k = i; k < j; ++k) {
+        const auto record = static_cast<uint32_t>(keys[k]);
+        const uint32_t header = *(std::upper_bound(headers.begin(), headers.end(), record) - 1);
+        ReadLine(Line(records_[header]), app, nullptr, nullptr);
+        ReadLine(Line(records_[record]), key, nullptr, nullptr);
+        if (!seen.emplace(app, key).second) twice.push_back(record);
+      }
+    }
+    i = j;
+  }
+  keys = {};
+  headers = {};
+  if (twice.empty()) return;
+  std::sort(twice.begin(), twice.end());
+
+  if (bad) {
+    // Their line numbers, as far as the kept first few need them, merged with the others.
+    std::vector<BadLine> first;
+    size_t line = 1;
+    size_t counted = 0;
+    auto other = bad->first.begin();
+    for (const uint32_t record : twice) {
+      if (first.size() >= BadLines::kKept) break;
+      const size_t at = records_[record].start;
+      line +=
+          static_cast<size_t>(std::count(text_.begin() + static_cast<std::ptrdiff_t>(counted),
+                                         text_.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+      counted = at;
+      for (; other != bad->first.end() && other->line < line && first.size() < BadLines::kKept;
+           ++other) {
+        first.push_back(*other);
+      }
+      if (first.size() < BadLines::kKept) first.push_back({line, kTwice});
+    }
+    for (; other != bad->first.end() && first.size() < BadLines::kKept; ++other) {
+      first.push_back(*other);
+    }
+    bad->first = std::move(first);
+    bad->count += twice.size();
+  }
+
+  for (const uint32_t record : twice) records_[record].kind = Kind::kDuplicate;
 }
 
 }  // namespace pm::prf

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -18,6 +19,20 @@ namespace {
 NewFileHook& NewFileHookSlot() {
   static NewFileHook hook = nullptr;
   return hook;
+}
+
+LockPause& LockPauseSlot() {
+  static LockPause pause = nullptr;
+  return pause;
+}
+
+// The lock's own pause: 100 x 10 ms, about a second.
+bool PauseBeforeRetry(int tries) {
+  constexpr int kTries = 100;
+  constexpr useconds_t kPauseUs = 10000;
+  if (tries >= kTries) return false;
+  ::usleep(kPauseUs);
+  return true;
 }
 
 std::string Errno(int error) { return std::strerror(error); }
@@ -39,6 +54,26 @@ bool WriteAll(int fd, std::string_view bytes) {
     bytes.remove_prefix(static_cast<size_t>(n));
   }
   return true;
+}
+
+// The pieces through a buffer, so that many small ones cost few system calls; large ones go
+// straight from where they are.
+bool WritePieces(int fd, std::span<const std::string_view> pieces) {
+  constexpr size_t kBufferBytes = 64 * 1024;
+  std::string buffer;
+  buffer.reserve(kBufferBytes);
+  for (const std::string_view piece : pieces) {
+    if (buffer.size() + piece.size() > kBufferBytes) {
+      if (!WriteAll(fd, buffer)) return false;
+      buffer.clear();
+    }
+    if (piece.size() >= kBufferBytes) {
+      if (!WriteAll(fd, piece)) return false;
+    } else {
+      buffer += piece;
+    }
+  }
+  return WriteAll(fd, buffer);
 }
 
 std::string DirectoryOf(const std::string& path) {
@@ -63,8 +98,9 @@ std::string TempName(const std::string& path, unsigned attempt) {
 }  // namespace
 
 void SetNewFileHookForTesting(NewFileHook hook) { NewFileHookSlot() = hook; }
+void SetLockPauseForTesting(LockPause pause) { LockPauseSlot() = pause; }
 
-ReadStatus ReadProfileFile(const std::string& path, std::string& out, std::string& why) {
+ReadStatus ReadProfileFile(const std::string& path, FileText& out, std::string& why) {
   out.clear();
   // O_NONBLOCK: a FIFO at the name must not hang the caller; it is refused below.
   const int fd = OpenRetrying(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -85,26 +121,39 @@ ReadStatus ReadProfileFile(const std::string& path, std::string& out, std::strin
     why = "not a regular file";
     status = ReadStatus::kFailed;
   } else if (static_cast<unsigned long long>(st.st_size) > kMaxFileBytes) {
-    why = "larger than 16 MB";
+    why = kTooLarge;
     status = ReadStatus::kFailed;
   }
-  char buffer[8192];
-  while (status == ReadStatus::kOk) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      why = Errno(errno);
-      status = ReadStatus::kFailed;
+  if (status == ReadStatus::kOk) {
+    // Read in place, with room for an edit or two: the text becomes the document, and
+    // growing it by doubling would hold two copies of it for a moment. Room never written is
+    // never resident.
+    const auto size = static_cast<size_t>(st.st_size);
+    out.reserve(size + size / 16 + 1024);
+    out.resize(size + 1);  // one byte more shows a file that grew since fstat
+    size_t got = 0;
+    for (;;) {
+      if (got == out.size()) {
+        if (out.size() > kMaxFileBytes) {
+          why = kTooLarge;
+          status = ReadStatus::kFailed;
+          break;
+        }
+        out.resize(std::min(out.size() * 2, kMaxFileBytes + 1));
+      }
+      const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        why = Errno(errno);
+        status = ReadStatus::kFailed;
+      }
+      if (n <= 0) break;
+      got += static_cast<size_t>(n);
     }
-    if (n <= 0) break;
-    out.append(buffer, static_cast<size_t>(n));
-    if (out.size() > kMaxFileBytes) {  // grew while we read
-      why = "larger than 16 MB";
-      status = ReadStatus::kFailed;
-    }
+    out.resize(got);
   }
   ::close(fd);
-  if (status != ReadStatus::kOk) out.clear();
+  if (status != ReadStatus::kOk) out = FileText();
   return status;
 }
 
@@ -121,7 +170,8 @@ bool FolderExists(const std::string& path, std::string& why) {
   return true;
 }
 
-bool ReplaceProfileFile(const std::string& path, std::string_view content, std::string& why) {
+bool ReplaceProfileFile(const std::string& path, std::span<const std::string_view> pieces,
+                        std::string& why) {
   std::string temp;
   int fd = -1;
   for (unsigned attempt = 0; attempt < 8 && fd < 0; ++attempt) {
@@ -142,7 +192,7 @@ bool ReplaceProfileFile(const std::string& path, std::string_view content, std::
   if (::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
     ok = ::fchmod(fd, old.st_mode & 07777) == 0;
   }
-  ok = ok && WriteAll(fd, content) && ::fsync(fd) == 0;
+  ok = ok && WritePieces(fd, pieces) && ::fsync(fd) == 0;
   int error = ok ? 0 : errno;
   if (::close(fd) != 0 && ok) {
     ok = false;
@@ -172,18 +222,17 @@ ProfileLock::ProfileLock(const std::string& path) {
     why_ = Errno(errno);
     return;
   }
-  // The program has one thread: never block on another process's lock. Retry for a while,
-  // then give up, and the write fails as any failed write does.
-  constexpr int kTries = 100;
-  constexpr useconds_t kPauseUs = 10000;  // 100 x 10 ms: about a second
-  for (int i = 0; i < kTries; ++i) {
+  // The program has one thread: never block on another process's lock. Try again after each
+  // pause for a while, then give up, and the write fails as any failed write does.
+  const LockPause pause = LockPauseSlot() ? LockPauseSlot() : PauseBeforeRetry;
+  for (int tries = 1;; ++tries) {
     if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return;
     if (errno != EWOULDBLOCK && errno != EINTR) {
       why_ = Errno(errno);
       break;
     }
     why_ = "another program holds the lock on its folder";
-    ::usleep(kPauseUs);
+    if (!pause(tries)) break;
   }
   ::close(fd_);
   fd_ = -1;

@@ -4,34 +4,41 @@
 // the reason in words (the system's text for an errno, or the store's own) for one message.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "prf/page_allocator.h"
+
 namespace pm::prf {
 
-// Files larger than this are refused rather than read into memory.
-inline constexpr size_t kMaxFileBytes = 16u << 20;
+// A profile of up to 16 MiB is read and saved, with room for 1 MiB that saves add to it: a
+// file is read up to 17 MiB, and a save that would make it larger is refused, so whatever a
+// save wrote is read back. A larger file is refused as it is found, and left as it is.
+inline constexpr size_t kMaxFileBytes = (16u << 20) + (1u << 20);
+inline constexpr const char* kTooLarge = "larger than 17 MiB, the most a profile may be";
 
 enum class ReadStatus { kOk, kAbsent, kFailed };
 
 // Reads the file at `path` (through a symbolic link, if one is there) into `out`. kAbsent when
 // nothing is at the name or a link dangles; kFailed for anything that is not a readable
 // regular file of at most kMaxFileBytes, with the reason in `why`.
-ReadStatus ReadProfileFile(const std::string& path, std::string& out, std::string& why);
+ReadStatus ReadProfileFile(const std::string& path, FileText& out, std::string& why);
 
 // Whether `path` names an entry of an existing directory, so that it can be created there;
 // false with the reason otherwise.
 bool FolderExists(const std::string& path, std::string& why);
 
-// Writes `content` to a new file beside `path`, flushes it to disk and renames it over `path`.
-// A symbolic link at `path` is replaced, never written through. On failure `path` is left as it
-// was, no temporary file stays behind and `why` holds the reason.
-bool ReplaceProfileFile(const std::string& path, std::string_view content, std::string& why);
+// Writes `pieces`, one after the other, to a new file beside `path`, flushes it to disk and
+// renames it over `path`. A symbolic link at `path` is replaced, never written through. On
+// failure `path` is left as it was, no temporary file stays behind and `why` holds the reason.
+bool ReplaceProfileFile(const std::string& path, std::span<const std::string_view> pieces,
+                        std::string& why);
 
 // An exclusive flock on the folder that holds the profile, held for the object's life. The
 // folder outlives the renames that replace the profile, so every process locks the same inode,
 // and nothing is added to the folder. It never blocks for long: another program's lock is
-// waited out for about a second, then the lock fails.
+// waited out for about a second (100 pauses of 10 ms between tries), then the lock fails.
 class ProfileLock {
  public:
   explicit ProfileLock(const std::string& path);
@@ -52,5 +59,11 @@ class ProfileLock {
 // a test can stand a device that fails writes (/dev/full) in its place. Null by default.
 using NewFileHook = void (*)(int fd);
 void SetNewFileHookForTesting(NewFileHook hook);
+
+// Test seam: stands in for the lock's pause after its `tries`-th failed try (1, 2, ...), and
+// returns whether to try again, so a test decides what happens meanwhile instead of the
+// clock. Null: the 10 ms pauses above.
+using LockPause = bool (*)(int tries);
+void SetLockPauseForTesting(LockPause pause);
 
 }  // namespace pm::prf

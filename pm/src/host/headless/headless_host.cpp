@@ -161,6 +161,12 @@ void HeadlessHost::UserSetState(WindowId w, ShowState state) {
   events_.push_back([w, outer, in, state](HostEvents& s) { s.Configured(w, outer, in, state); });
 }
 
+std::span<const Rect> HeadlessHost::Monitors() {
+  if (!monitors_.empty()) return monitors_;
+  wholeScreen_ = {0, 0, screen_.cx, screen_.cy};
+  return {&wholeScreen_, 1};
+}
+
 void HeadlessHost::SetScreenSize(Size size) {
   screen_ = size;
   events_.push_back([size](HostEvents& s) { s.ScreenChanged(size); });

@@ -69,6 +69,9 @@ class HeadlessHost final : public Host {
   // The screen changes size (a monitor plugged in): maximised windows and covers follow it, and
   // the program hears of the new size.
   void SetScreenSize(Size size);
+  // The monitors the screen is shown on (PM coordinates), as a display would report them; none
+  // (the start) means the whole screen is one monitor.
+  void SetMonitors(std::vector<Rect> monitors) { monitors_ = std::move(monitors); }
   // The desktop around the program, as NoctraQueryDesktop reports it: activity that sampling
   // misses (a player's reset of the idle time), a request to blank or to end it (each told once,
   // the last one standing), and an inhibition, which holds until it is lifted.
@@ -101,6 +104,7 @@ class HeadlessHost final : public Host {
   // Host.
   uint32_t NowMs() override { return now_; }
   Size ScreenSize() override { return screen_; }
+  std::span<const Rect> Monitors() override;
   Point PointerPos() override;
   void KeyTable(std::span<uint8_t, 256> table) override;
   DesktopNews TakeDesktopNews() override;
@@ -135,6 +139,8 @@ class HeadlessHost final : public Host {
   void ResizeContent(HostWindow& w);
 
   Size screen_;
+  std::vector<Rect> monitors_;
+  Rect wholeScreen_;
   uint32_t now_ = 0;
   Point pointer_;
   std::array<uint8_t, 256> keys_{};

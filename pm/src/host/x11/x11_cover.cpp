@@ -59,6 +59,7 @@ void X11Host::Activate(WindowId w) {
     // The focus first, so keys reach it even when another client keeps the keyboard grab from
     // us; the grabs then make sure nothing else gets them.
     if (hw->shown) Focus(hw->xid, XCB_INPUT_FOCUS_POINTER_ROOT);
+    focusReturn_ = focusFrame_;
     hw->wantGrab = true;
     hw->grabUntil = NowMs() + kGrabRetryMs;
     TryGrabs(NowMs());

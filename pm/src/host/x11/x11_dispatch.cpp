@@ -11,6 +11,7 @@ namespace pm::host::x11 {
 
 void X11Host::Dispatch(const xcb_generic_event_t& ev, HostEvents& sink) {
   if (TakeInputEvent(ev)) return;
+  if (monitors_.IsNotify(ev.response_type)) return monitors_.Refresh(ReplyTimeoutMs());
   switch (ev.response_type & 0x7F) {
     case 0:
       return OnError(reinterpret_cast<const xcb_generic_error_t&>(ev));
@@ -66,7 +67,11 @@ void X11Host::OnConfigureNotify(const xcb_configure_notify_event_t& e, HostEvent
   if (e.event == conn_.root()) {
     // StructureNotify on the root itself: its size. One that another client sent says nothing.
     if (e.window == conn_.root()) {
-      if ((e.response_type & 0x80) == 0) OnScreenSize({e.width, e.height}, sink);
+      if ((e.response_type & 0x80) != 0) return;
+      // Also the sign of a monitor set by hand (xrandr --setmonitor), which RandR tells no
+      // other way.
+      monitors_.Refresh(ReplyTimeoutMs());
+      OnScreenSize({e.width, e.height}, sink);
       return;
     }
     // Other clients' top-level windows: keep the cover above whatever moves up.
@@ -183,8 +188,10 @@ void X11Host::OnClientMessage(const xcb_client_message_event_t& e, HostEvents& s
 
 void X11Host::OnFocus(const xcb_focus_in_event_t& e, bool in, HostEvents& sink) {
   WindowId id = 0;
-  if (Target(e.event, id) == nullptr) return;
+  const HostWindow* hw = Target(e.event, id);
+  if (hw == nullptr) return;
   if (e.detail == XCB_NOTIFY_DETAIL_POINTER || e.detail == XCB_NOTIFY_DETAIL_INFERIOR) return;
+  if (in && hw->kind == WindowKind::Frame) focusFrame_ = id;
   sink.Activated(id, in);
 }
 

@@ -11,6 +11,7 @@
 
 #include "host/x11/x11_keys.h"
 #include "host/x11/x11_native.h"
+#include "host/x11/x11_reply_wait.h"
 #include "host/x11/x11_xinput.h"
 #include "pm/pmwin.h"
 
@@ -25,6 +26,12 @@ std::unique_ptr<Host> Connect(std::string& error) {
 }  // namespace pm::host
 
 namespace pm::host::x11 {
+namespace {
+
+// Once the program is asked to end, a reply is waited for this long at most.
+constexpr int kEndingReplyMs = 250;
+
+}  // namespace
 
 unsigned long NativeWindowOf(Host& host, WindowId w) {
   auto* x = dynamic_cast<X11Host*>(&host);
@@ -53,6 +60,7 @@ bool X11Host::Init(std::string& error) {
   const uint32_t rootEvents[] = {XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY |
                                  XCB_EVENT_MASK_STRUCTURE_NOTIFY};
   xcb_change_window_attributes(conn_.xcb(), conn_.root(), XCB_CW_EVENT_MASK, rootEvents);
+  monitors_.Start(conn_.xcb(), conn_.root(), signals_.readFd());
   saver_.Start(conn_.xcb(), conn_.root());
   bus_.Open([this] { return saver_.IdleMs(NowMs()); });
   RebuildKeyIndex();
@@ -118,19 +126,47 @@ void X11Host::Sample() {
   const xcb_query_pointer_cookie_t pc = xcb_query_pointer(c, conn_.root());
   const xcb_query_keymap_cookie_t kc = xcb_query_keymap(c);
   saver_.Ask();  // the server's idle time, in the same round trip
-  xcb_query_pointer_reply_t* p = xcb_query_pointer_reply(c, pc, nullptr);
-  xcb_query_keymap_reply_t* k = xcb_query_keymap_reply(c, kc, nullptr);
-  saver_.Answer(NowMs());
-  if (p != nullptr && k != nullptr) {
+  // Not xcb_wait_for_reply: a server that does not answer would hold a SIGTERM up with it.
+  const int timeout = ReplyTimeoutMs();
+  const int stop = signals_.readFd();
+  void* p = nullptr;
+  void* k = nullptr;
+  xcb_generic_error_t* error = nullptr;
+  ReplyWait w = AwaitReply(c, pc.sequence, stop, timeout, &p, &error, true);
+  std::free(error);
+  error = nullptr;
+  if (w == ReplyWait::Answered) {
+    w = AwaitReply(c, kc.sequence, stop, timeout, &k, &error, false);
+    std::free(error);
+    error = nullptr;
+  } else {
+    xcb_discard_reply(c, pc.sequence);
+  }
+  if (w != ReplyWait::Answered) xcb_discard_reply(c, kc.sequence);
+  if (const auto asked = saver_.Asked()) {
+    void* idle = nullptr;
+    if (w == ReplyWait::Answered) {
+      w = AwaitReply(c, *asked, stop, timeout, &idle, &error, false);
+      std::free(error);
+    }
+    if (w != ReplyWait::Answered) xcb_discard_reply(c, *asked);
+    saver_.Answer(idle, NowMs());
+  }
+  if (w == ReplyWait::Stopped && signals_.Drain()) quitPending_ = ending_ = true;
+  const auto* pointer = static_cast<xcb_query_pointer_reply_t*>(p);
+  const auto* keys = static_cast<xcb_query_keymap_reply_t*>(k);
+  if (pointer != nullptr && keys != nullptr) {
     // Off our screen, root_x and root_y are still the pointer's position.
-    lastPointer_ = {p->root_x, screen_.cy - 1 - p->root_y};
-    lastMask_ = p->mask;
-    lastKeys_ = HeldKeys(k->keys);
+    lastPointer_ = {pointer->root_x, screen_.cy - 1 - pointer->root_y};
+    lastMask_ = pointer->mask;
+    lastKeys_ = HeldKeys(keys->keys);
     sampleFresh_ = true;
   }
   std::free(p);
   std::free(k);
 }
+
+int X11Host::ReplyTimeoutMs() const { return ending_ ? kEndingReplyMs : kNoDeadline; }
 
 Point X11Host::PointerPos() {
   // Without an answer keep the last position: a made-up (0, 0) would sit in a screen corner.

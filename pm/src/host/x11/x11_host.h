@@ -20,6 +20,7 @@
 #include "host/host.h"
 #include "host/x11/x11_display.h"
 #include "host/x11/x11_keyboard.h"
+#include "host/x11/x11_monitors.h"
 #include "host/x11/x11_saver.h"
 #include "host/x11/x11_signals.h"
 #include "host/x11/x11_surface.h"
@@ -75,6 +76,7 @@ class X11Host final : public Host {
 
   uint32_t NowMs() override;
   Size ScreenSize() override;
+  std::span<const Rect> Monitors() override { return monitors_.InPm(screen_); }
   Point PointerPos() override;
   void KeyTable(std::span<uint8_t, 256> table) override;
   DesktopNews TakeDesktopNews() override;  // x11_desktop_news.cpp
@@ -117,7 +119,8 @@ class X11Host final : public Host {
   // `deferred_` for the next Wait or Poll, in their order.
   void CollectQueued();
   // A raw press, an event of the keyboard extension or of the screen-saver extension: taken in
-  // at once wherever it is met.
+  // at once wherever it is met. (RandR's notifications are not: they ask a question, which
+  // waits for the dispatch.)
   bool TakeInputEvent(const xcb_generic_event_t& ev);
 
   // x11_window.cpp
@@ -151,6 +154,9 @@ class X11Host final : public Host {
   // x11_wait.cpp
   void Deliver(HostEvents& sink);
   void AbandonAll();
+  // x11_focus_return.cpp: without a window manager, the frame that had the focus before a
+  // cover takes it back when the cover goes.
+  void ReturnFocus();
   // x11_dispatch.cpp: one handler for each kind of event.
   void Dispatch(const xcb_generic_event_t& ev, HostEvents& sink);
   void OnError(const xcb_generic_error_t& e);
@@ -186,6 +192,15 @@ class X11Host final : public Host {
   // children stand where its outer size says, is not cut by a title bar that arrives later.
   std::optional<Insets> seenInsets_[2];
   Size screen_;
+  MonitorList monitors_;
+  // The frame of ours that last took the focus, and the one to give it back to after a cover.
+  WindowId focusFrame_ = 0;
+  WindowId focusReturn_ = 0;
+  // A signal that cut a wait for a reply short, still to be told at the next delivery; and
+  // once one has come, the end is near: a reply is awaited only for a short while.
+  bool quitPending_ = false;
+  bool ending_ = false;
+  int ReplyTimeoutMs() const;
   // The last sample: pointer, button mask and the keys held. It is good for the next key-table
   // read before any event is taken: the tick asks for the pointer and then the key table.
   Point lastPointer_;

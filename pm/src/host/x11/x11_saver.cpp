@@ -37,12 +37,14 @@ void ServerSaver::Ask() {
   asked_ = true;
 }
 
-void ServerSaver::Answer(uint32_t nowMs) {
-  if (!asked_) return;
+std::optional<unsigned int> ServerSaver::Asked() const {
+  if (!asked_) return std::nullopt;
+  return cookie_.sequence;
+}
+
+void ServerSaver::Answer(void* reply, uint32_t nowMs) {
   asked_ = false;
-  xcb_generic_error_t* error = nullptr;
-  xcb_screensaver_query_info_reply_t* r = xcb_screensaver_query_info_reply(c_, cookie_, &error);
-  std::free(error);
+  auto* r = static_cast<xcb_screensaver_query_info_reply_t*>(reply);
   if (r == nullptr) return;
   const uint32_t idle = r->ms_since_user_input;
   std::free(r);

@@ -8,6 +8,7 @@
 #include <xcb/screensaver.h>
 
 #include <cstdint>
+#include <optional>
 
 namespace pm::host::x11 {
 
@@ -21,9 +22,12 @@ class ServerSaver {
   // (then nothing here reports anything).
   bool Start(xcb_connection_t* c, xcb_window_t root);
   // The idle time is asked for with the tick's sample, in the same round trip: Ask goes out with
-  // the sample's requests, Answer takes the reply beside theirs (`nowMs` when it came).
+  // the sample's requests, the sample waits for the reply to the request Asked names beside
+  // theirs, and Answer takes it (`nowMs` when it came; it frees it). A null reply, when none
+  // came, teaches nothing.
   void Ask();
-  void Answer(uint32_t nowMs);
+  std::optional<unsigned int> Asked() const;
+  void Answer(void* reply, uint32_t nowMs);
   // One of the extension's events, wherever it was read; true when it was one.
   bool TakeEvent(const xcb_generic_event_t& ev);
   // The server saw input (or a reset) since the answer before; told once.

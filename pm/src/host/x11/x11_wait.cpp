@@ -94,10 +94,16 @@ void X11Host::Wait(std::optional<uint32_t> deadlineMs, HostEvents& sink) {
       // Not even the signal pipe can be waited on: sleep out the wait rather than spin, and
       // look at the pipe afterwards.
       poll(nullptr, 0, timeout < 0 ? kGrabRetryStepMs : timeout);
-      if (signals_.Drain()) counting.QuitRequested(QuitReason::Signal);
+      if (signals_.Drain()) {
+        ending_ = true;
+        counting.QuitRequested(QuitReason::Signal);
+      }
       continue;
     }
-    if ((fds[0].revents & POLLIN) && signals_.Drain()) counting.QuitRequested(QuitReason::Signal);
+    if ((fds[0].revents & POLLIN) && signals_.Drain()) {
+      ending_ = true;
+      counting.QuitRequested(QuitReason::Signal);
+    }
     BusAfterPoll(fds[2].revents);
     if (n == 2 && (fds[1].revents & (POLLERR | POLLNVAL))) {
       conn_.MarkLost();
@@ -109,6 +115,11 @@ void X11Host::Wait(std::optional<uint32_t> deadlineMs, HostEvents& sink) {
 }
 
 void X11Host::Deliver(HostEvents& sink) {
+  // A signal that came while a reply was awaited (the sample's) goes first.
+  if (quitPending_) {
+    quitPending_ = false;
+    sink.QuitRequested(QuitReason::Signal);
+  }
   for (size_t i = 0; i < deferred_.size() && Alive(); ++i) Dispatch(*deferred_[i], sink);
   deferred_.clear();
   while (Alive()) {

@@ -163,6 +163,7 @@ void X11Host::DestroyWindow(WindowId w) {
     xcb_destroy_window(c, hw->xid);
     if (hw->cursor != 0) xcb_free_cursor(c, hw->cursor);
     conn_.Flush();
+    if (hw->kind == WindowKind::Cover) ReturnFocus();
   } else if (hw->surface) {
     hw->surface->Abandon();
   }
