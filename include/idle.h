@@ -3,7 +3,7 @@
 // order, and the bookkeeping it leaves.
 #pragma once
 
-#include <pm/noctra_desktop.h>
+#include <pm/desk_news.h>
 
 #include "noctra.h"
 
@@ -24,9 +24,9 @@ struct IDLEDECISION {
 typedef ULONG (*PFNCLOCK)(void);
 
 // keyTable is the copied key state table, or NULL when it was not read; the scan happens only
-// while waitMinutes > 0. flDesktop is NoctraQueryDesktop's news (NQD_*), 0 when there is none:
-// activity or an inhibition starts the wait again, NQD_BLANK blanks as the corner does,
-// NQD_UNBLANK ends blanking, and activity ends a blanking that the wait began (outside the
+// while waitMinutes > 0. flDesktop is DeskQueryNews's news (DQN_*), 0 when there is none:
+// activity or an inhibition starts the wait again, DQN_BLANK blanks as the corner does,
+// DQN_UNBLANK ends blanking, and activity ends a blanking that the wait began (outside the
 // corner). The clock is read only when idle time accumulates.
 VOID IdleDecide(const POINTL* pptlPointer, const BYTE* keyTable, ULONG flDesktop, PFNCLOCK pfnClock,
                 const SETTINGS* pSettings, const IDLESTATE* pState, IDLEDECISION* pDecision);

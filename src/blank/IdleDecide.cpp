@@ -32,10 +32,10 @@ VOID IdleDecide(const POINTL* pptlPointer, const BYTE* keyTable, ULONG flDesktop
   const BOOL moved = (p.x != pState->lastPointerPos.x || p.y != pState->lastPointerPos.y);
   const BOOL inCorner =
       IsInReachableCorner(p, pState->desktopRect, pState->monitors, pState->cMonitors);
-  const BOOL activity = (flDesktop & NQD_ACTIVITY) != 0;
-  const BOOL waitAgain = (flDesktop & (NQD_ACTIVITY | NQD_INHIBITED)) != 0;
+  const BOOL activity = (flDesktop & DQN_ACTIVITY) != 0;
+  const BOOL waitAgain = (flDesktop & (DQN_ACTIVITY | DQN_INHIBITED)) != 0;
   if (!pState->blanked) {
-    if (inCorner || (flDesktop & NQD_BLANK)) {
+    if (inCorner || (flDesktop & DQN_BLANK)) {
       Request(d, UM_START_BLANKING);
     } else if (!moved && pSettings->waitMinutes > 0 && !waitAgain) {
       const ULONG now = pfnClock();
@@ -51,7 +51,7 @@ VOID IdleDecide(const POINTL* pptlPointer, const BYTE* keyTable, ULONG flDesktop
       Request(d, UM_STOP_BLANKING);
     } else if (!inCorner && moved) {
       Request(d, UM_STOP_BLANKING);
-    } else if (flDesktop & NQD_UNBLANK) {
+    } else if (flDesktop & DQN_UNBLANK) {
       Request(d, UM_STOP_BLANKING);
     } else if (activity && !inCorner && BlankedByWait(pSettings, pState)) {
       Request(d, UM_STOP_BLANKING);

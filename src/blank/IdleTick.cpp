@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // One tick of the idle monitor (WM_TIMER): sample the desktop, pointer and keys, decide, post,
 // keep the pointer.
-#include <pm/noctra_monitors.h>
+#include <pm/desk_monitors.h>
 
 #include "idle.h"
 
@@ -11,7 +11,7 @@ VOID IdleTick(HWND hwnd) {
   // The desktop as it is now: a monitor may have come or gone since the last tick.
   WinQueryWindowRect(HWND_DESKTOP, &IdleState.desktopRect);
   // And its monitors, which the layer keeps current without asking the display each time.
-  IdleState.cMonitors = NoctraQueryMonitors(hab, IdleState.monitors, MAX_MONITORS);
+  IdleState.cMonitors = DeskQueryMonitors(hab, IdleState.monitors, MAX_MONITORS);
   if (IdleState.cMonitors > MAX_MONITORS) IdleState.cMonitors = 0;
   POINTL ptl;
   WinQueryPointerPos(HWND_DESKTOP, &ptl);
@@ -25,7 +25,7 @@ VOID IdleTick(HWND hwnd) {
 
   // What the pointer and keys cannot show: a player's reset of the idle time, an inhibition, a
   // request to blank or to end it.
-  const ULONG flDesktop = NoctraQueryDesktop(hab);
+  const ULONG flDesktop = DeskQueryNews(hab);
 
   IDLEDECISION d;
   IdleDecide(&ptl, keys, flDesktop, TickClock, &Settings, &IdleState, &d);

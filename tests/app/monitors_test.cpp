@@ -2,11 +2,11 @@
 // A desktop of two monitors of unequal size, tops in line (1920x1080 beside 1280x1024): its
 // lower-right corner lies on no monitor, out of the pointer's reach, and is taken at the right
 // monitor's lower-right corner; the blank window still covers the whole desktop. The monitors
-// are read at every tick from the layer (NoctraQueryMonitors), which keeps them without asking
+// are read at every tick from the layer (DeskQueryMonitors), which keeps them without asking
 // the display.
 #include <gtest/gtest.h>
 
-#include <pm/noctra_monitors.h>
+#include <pm/desk_monitors.h>
 
 #include "support/app_run.h"
 
@@ -87,8 +87,8 @@ TEST(Monitors, TheLayerTellsTheMonitorsOrTheWholeDesktop) {
   test::AppRun app({3200, 1080});
   app.host.Then("none scripted", [](HeadlessHost& h) {
     RECTL r[4] = {};
-    EXPECT_EQ(NoctraQueryMonitors(hab + 1, r, 4), 0u) << "another anchor block";
-    ASSERT_EQ(NoctraQueryMonitors(hab, r, 4), 1u);
+    EXPECT_EQ(DeskQueryMonitors(hab + 1, r, 4), 0u) << "another anchor block";
+    ASSERT_EQ(DeskQueryMonitors(hab, r, 4), 1u);
     EXPECT_EQ(r[0].xLeft, 0);
     EXPECT_EQ(r[0].yBottom, 0);
     EXPECT_EQ(r[0].xRight, 3200);
@@ -97,11 +97,11 @@ TEST(Monitors, TheLayerTellsTheMonitorsOrTheWholeDesktop) {
   });
   app.host.Then("two, and no more copied than asked for", [](HeadlessHost& h) {
     RECTL r[2] = {{-1, -1, -1, -1}, {-1, -1, -1, -1}};
-    EXPECT_EQ(NoctraQueryMonitors(hab, r, 1), 2u);
+    EXPECT_EQ(DeskQueryMonitors(hab, r, 1), 2u);
     EXPECT_EQ(r[0].xRight, 1920);
     EXPECT_EQ(r[1].xLeft, -1);
-    EXPECT_EQ(NoctraQueryMonitors(hab, nullptr, 0), 2u);
-    EXPECT_EQ(NoctraQueryMonitors(hab, r, 2), 2u);
+    EXPECT_EQ(DeskQueryMonitors(hab, nullptr, 0), 2u);
+    EXPECT_EQ(DeskQueryMonitors(hab, r, 2), 2u);
     EXPECT_EQ(r[1].xLeft, 1920);
     EXPECT_EQ(r[1].yBottom, 56);
     EXPECT_EQ(r[1].xRight, 3200);
@@ -110,7 +110,7 @@ TEST(Monitors, TheLayerTellsTheMonitorsOrTheWholeDesktop) {
   });
   EXPECT_EQ(app.Run(), 0);
   RECTL r{};
-  EXPECT_EQ(NoctraQueryMonitors(hab, &r, 1), 0u) << "without the layer running";
+  EXPECT_EQ(DeskQueryMonitors(hab, &r, 1), 0u) << "without the layer running";
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ struct World {
   IDLESTATE state{};
   std::array<BYTE, 256> keys{};
   bool keysRead = true;
-  ULONG desktop = 0;  // NoctraQueryDesktop's news
+  ULONG desktop = 0;  // DeskQueryNews's news
 
   World() {
     state.desktopRect = {0, 0, 1024, 768};
@@ -176,7 +176,7 @@ struct News {
 };
 
 TEST(Decide, TheDesktopsNewsInQueueOrder) {
-  const ULONG A = NQD_ACTIVITY, I = NQD_INHIBITED, B = NQD_BLANK, U = NQD_UNBLANK;
+  const ULONG A = DQN_ACTIVITY, I = DQN_INHIBITED, B = DQN_BLANK, U = DQN_UNBLANK;
   const News table[] = {
       // Activity and inhibitions start the wait again; they never blank.
       {"watching, still, above limit, activity", 0, kStill, 1, 59500, A, false, {Z}},
@@ -220,7 +220,7 @@ TEST(Decide, ActivityLeavesTheIdleTimeToTheReset) {
   w.settings.waitMinutes = 1;
   w.state.idleAccumMs = 30000;
   w.state.lastActivityMs = 10000;
-  w.desktop = NQD_INHIBITED;
+  w.desktop = DQN_INHIBITED;
   g_clock = 11000;
   g_clockReads = 0;
   const Tick t = w.Run(kStill);

@@ -72,7 +72,7 @@ class HeadlessHost final : public Host {
   // The monitors the screen is shown on (PM coordinates), as a display would report them; none
   // (the start) means the whole screen is one monitor.
   void SetMonitors(std::vector<Rect> monitors) { monitors_ = std::move(monitors); }
-  // The desktop around the program, as NoctraQueryDesktop reports it: activity that sampling
+  // The desktop around the program, as DeskQueryNews reports it: activity that sampling
   // misses (a player's reset of the idle time), a request to blank or to end it (each told once,
   // the last one standing), and an inhibition, which holds until it is lifted.
   void DesktopActivity() { news_.activity = true; }

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-// NoctraQueryMonitors: the host's monitors as desktop rectangles.
+// DeskQueryMonitors: the host's monitors as desktop rectangles.
 #include "core/internal.h"
-#include "pm/noctra_monitors.h"
+#include "pm/desk_monitors.h"
 
 using namespace pm::core;
 
-ULONG NoctraQueryMonitors(HAB hab, PRECTL prclMonitors, ULONG cMax) {
+ULONG DeskQueryMonitors(HAB hab, PRECTL prclMonitors, ULONG cMax) {
   Context* c = Ctx();
   if (!c || c->hab != hab) return 0;
   const auto monitors = c->host.Monitors();

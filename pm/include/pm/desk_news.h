@@ -6,12 +6,12 @@
 
 #include "pm/pmtypes.h"
 
-// Bits of NoctraQueryDesktop's result.
-#define NQD_ACTIVITY 0x0001UL   // activity since the last call that the pointer and keys miss
-#define NQD_INHIBITED 0x0002UL  // a program holds an inhibition now: waiting does not blank
-#define NQD_BLANK 0x0004UL      // blank now, as the activation corner does
-#define NQD_UNBLANK 0x0008UL    // end blanking
+// Bits of DeskQueryNews's result.
+#define DQN_ACTIVITY 0x0001UL   // activity since the last call that the pointer and keys miss
+#define DQN_INHIBITED 0x0002UL  // a program holds an inhibition now: waiting does not blank
+#define DQN_BLANK 0x0004UL      // blank now, as the activation corner does
+#define DQN_UNBLANK 0x0008UL    // end blanking
 
 // What happened since the previous call, and the inhibition as it stands. 0 when nothing did,
 // and always on a desktop where none of this exists.
-ULONG NoctraQueryDesktop(HAB hab);
+ULONG DeskQueryNews(HAB hab);

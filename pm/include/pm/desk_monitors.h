@@ -10,4 +10,4 @@
 // returns how many there are, which may be more than cMax. There is always at least one: a
 // display that tells of no monitors is one monitor, the whole desktop. 0 for another anchor
 // block than the program's, or before WinInitialize.
-ULONG NoctraQueryMonitors(HAB hab, PRECTL prclMonitors, ULONG cMax);
+ULONG DeskQueryMonitors(HAB hab, PRECTL prclMonitors, ULONG cMax);
