@@ -11,6 +11,8 @@
 #     pm/src/host/x11/, and in the programs that are X clients of their own to look at or drive
 #     the server: tests/x11 (the host against a private server), tests/xenv (that server),
 #     tests/e2e (the real program through XTest) and bench/ (the real program's latency);
+#   - the X11 host's own headers also in the fuzz target of its decoders, which need no server
+#     (fuzz/x11_decode_fuzz.cpp, through host/x11/x11_decode.h);
 #   - no host implementation, nor the session bus service, in the core;
 #   - nothing of the layer but its API in the application;
 #   - nothing but the API, the kit and the template readers in the controls and dialogs.
@@ -32,7 +34,7 @@ foreach(f ${files})
   if(NOT rel MATCHES "^(pm/src/host/x11|tests/x11|tests/xenv|tests/e2e|bench)/")
     forbid("(X11|xcb|xkbcommon)/")
   endif()
-  if(NOT rel MATCHES "^(pm/src/host/x11|tests/x11)/")
+  if(NOT rel MATCHES "^(pm/src/host/x11|tests/x11)/" AND NOT rel STREQUAL "fuzz/x11_decode_fuzz.cpp")
     forbid("host/x11/")
   endif()
   if(rel MATCHES "^pm/src/(core|gpi|kit|res|prf)/")

@@ -216,6 +216,35 @@ TEST(WaitSlider, TabReachesTheSliderFromTheKeyboardAlone) {
   EXPECT_EQ(app.Run(), 0);
 }
 
+// A keyboard-only user: Tab to the slider, the corner blanks, a key ends it, and the arrows
+// move the slider again, as the main window has its active frame and focus back.
+TEST(WaitSlider, TheSliderKeepsTheKeysAfterABlanking) {
+  test::AppRun app;
+  app.host.PlacePointer({500, 400});
+  app.host.Pass(1000).Then("tab", [](HeadlessHost& h) { h.Tap(Vk(VK_TAB)); });
+  app.host.Then("on the slider; to the corner", [](HeadlessHost& h) {
+    ASSERT_EQ(WinQueryFocus(HWND_DESKTOP), hwndSlider);
+    h.PlacePointer({0, 0});
+  });
+  app.host.Pass(1000).Then("blanked; a key ends it", [](HeadlessHost& h) {
+    ASSERT_EQ(IdleState.blanked, 1u);
+    h.Tap({VK_SPACE, ' ', 57, false, false});
+  });
+  app.host
+      .Then("the main window has the keys again; right",
+            [](HeadlessHost& h) {
+              EXPECT_EQ(IdleState.blanked, 0u);
+              EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), hwndMainFrame);
+              EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), hwndSlider);
+              h.Tap(Vk(VK_RIGHT));
+              h.PlacePointer({500, 400});
+            })
+      .Pass(1000)
+      .Then("read back", [](auto&) { EXPECT_EQ(Settings.waitMinutes, 6); });
+  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(StoredWait(), std::string("\x06"));
+}
+
 struct StoredCase {
   const char* name;
   std::string text;  // "Time To Wait" as stored

@@ -164,6 +164,21 @@ TEST(SliderLayout, SpacingZeroSpreadsTheIncrementsAndOverridesMoveParts) {
   EXPECT_EQ(moved.tickBase - l.tickBase, 3 - l.shaft.y);
 }
 
+// A template may ask for more pixels than an int holds: 65535 increments 65535 px apart.
+TEST(SliderLayout, AHugeSpacingTimesIncrementsStaysWithinTheLargestRange) {
+  SliderSpec s = WaitSlider();
+  for (const auto& [increments, spacing] :
+       {std::pair<uint16_t, uint16_t>{65535, 65535}, {64639, 64638}, {2, 65535}, {40000, 1}}) {
+    s.increments = increments;
+    s.spacing = spacing;
+    const SliderLayout l = pm::ctl::LayOutSlider(s);
+    EXPECT_LE(l.range, pm::ctl::kSliderMaxRange) << increments << " x " << spacing;
+    EXPECT_EQ(l.range, l.spacing * (l.count - 1));
+    EXPECT_EQ(pm::ctl::IncrementAt(l, pm::ctl::PixelsOfIncrement(l, l.count - 1)),
+              l.spacing ? l.count - 1 : 0);
+  }
+}
+
 TEST(SliderPositions, PixelsIncrementsAndClamping) {
   const SliderLayout l = pm::ctl::LayOutSlider(WaitSlider());
   struct {

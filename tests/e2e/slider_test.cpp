@@ -111,6 +111,35 @@ TEST_F(SliderOnX, HomeThenRightTwiceSavesTwo) {
   EXPECT_NE(ini.find("\"Time To Wait\" = \"\\x02\""), std::string::npos) << ini;
 }
 
+// A keyboard user's slider after a blanking: the blank window held the input focus; when it
+// goes, the main window has it again, and its keys reach the slider that Tab reached.
+TEST_F(SliderOnX, TabThenABlankingThenRightSavesSix) {
+  StartAndFindSlider();
+  const Window main = MainWindow();
+  Move(900, 650);  // off the main window and out of the (lower-left) corner
+  ASSERT_TRUE(WaitTicks(2));
+  Key("Tab");
+  Move(2, 765);
+  ASSERT_TRUE(WaitFor([&] { return Cover() != 0; })) << "no blank window";
+  // Away from the corner, so nothing blanks again; the key or the move ends it, whichever a
+  // tick meets first.
+  Move(900, 650);
+  Key("space");
+  ASSERT_TRUE(WaitFor([&] { return Cover() == 0; })) << "the blanking did not end";
+  ASSERT_TRUE(WaitFocus(main)) << "the main window did not get the focus back";
+  Key("Right");
+  EXPECT_TRUE(WaitFor([&] { return Pixel(IncrementX(6) - 5, ArmY()) == 0; }))
+      << "the arm did not move to 6";
+  if (const char* dir = std::getenv("NOCTRA_SHOTS")) {
+    const xenv::Screenshot shot = StillScreen();
+    std::ofstream ppm(std::string(dir) + "/slider-after-blanking-x11.ppm", std::ios::binary);
+    ppm << "P6\n" << shot.width << " " << shot.height << "\n255\n";
+    for (uint32_t p : shot.pixels) ppm.put(char(p >> 16)).put(char(p >> 8)).put(char(p));
+  }
+  const std::string ini = CloseAfterATick();
+  EXPECT_NE(ini.find("\"Time To Wait\" = \"\\x06\""), std::string::npos) << ini;
+}
+
 TEST_F(SliderOnX, DraggingTheArmToThirtySavesThirty) {
   StartAndFindSlider();
   server->Xdotool({"mousemove", std::to_string(IncrementX(5)), std::to_string(ArmY())});

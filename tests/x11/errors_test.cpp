@@ -2,6 +2,7 @@
 // X errors and failures of the connection: which errors are told, a window the server cannot
 // make, a wait that cannot wait.
 #include <sys/resource.h>
+#include <xcb/xcb.h>
 
 #include <string>
 
@@ -45,12 +46,12 @@ TEST_F(ErrorsTest, AnExpectedErrorIsNotToldAndAnyOtherOnceForEachKind) {
   Pump(50);
 
   // Requests on resources that never were: faults, told once for each kind.
-  auto* own = static_cast<Display*>(pm::host::x11::NativeDisplayOf(*host));
+  auto* own = static_cast<xcb_connection_t*>(pm::host::x11::NativeConnectionOf(*host));
   ASSERT_NE(own, nullptr);
-  const XID never = XAllocID(own);
-  XDestroyWindow(own, never);
-  XDestroyWindow(own, never);
-  XFreePixmap(own, never);
+  const uint32_t never = xcb_generate_id(own);
+  xcb_destroy_window(own, never);
+  xcb_destroy_window(own, never);
+  xcb_free_pixmap(own, never);
   SyncHost();
   Pump(50);
 

@@ -62,7 +62,9 @@ void HostTest::Start(bool windowManager, Size screen) {
   ASSERT_NE(host, nullptr) << error;
   probe = XOpenDisplay(server->display().c_str());
   ASSERT_NE(probe, nullptr);
-  // Tests that kill the server must not have Xlib end the test process through the probe.
+  // Tests that kill the server must not have Xlib end the test process through the probe: its
+  // IO error handler (process-wide) only returns, and the exit handler after it does nothing.
+  XSetIOErrorHandler([](Display*) { return 0; });
   XSetIOErrorExitHandler(
       probe, [](Display*, void*) {}, nullptr);
 }

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The rendering extension without its client library: the formats read from the server's list,
-// and what translucent fills, images and clips look like when the requests reach the server.
+// The rendering extension: the formats read from the server's list, and what translucent fills,
+// images and clips look like when the requests reach the server.
 #include "host_fixture.h"
 
 #include <X11/Xutil.h>
+#include <xcb/render.h>
 
 #include <array>
 #include <cstdlib>
@@ -14,7 +15,7 @@
 #include "gpi/font.h"
 #include "gpi/text.h"
 #include "host/headless/raster.h"
-#include "host/x11/x11_render.h"
+#include "host/x11/x11_decode.h"
 
 namespace x11test {
 namespace {
@@ -29,14 +30,17 @@ struct Format {
   uint8_t type, depth;
   std::array<uint16_t, 8> channels;
 };
-constexpr Format kRgb24 = {0x21, PictTypeDirect, 24, {16, 0xFF, 8, 0xFF, 0, 0xFF, 0, 0}};
-constexpr Format kA8 = {0x22, PictTypeDirect, 8, {0, 0, 0, 0, 0, 0, 0, 0xFF}};
-constexpr Format kArgb32 = {0x23, PictTypeDirect, 32, {16, 0xFF, 8, 0xFF, 0, 0xFF, 24, 0xFF}};
-constexpr Format kRgba32 = {0x24, PictTypeDirect, 32, {24, 0xFF, 16, 0xFF, 8, 0xFF, 0, 0xFF}};
-constexpr Format kIndexed8 = {0x25, PictTypeIndexed, 8, {0, 0, 0, 0, 0, 0, 0, 0}};
+constexpr Format kRgb24 = {
+    0x21, XCB_RENDER_PICT_TYPE_DIRECT, 24, {16, 0xFF, 8, 0xFF, 0, 0xFF, 0, 0}};
+constexpr Format kA8 = {0x22, XCB_RENDER_PICT_TYPE_DIRECT, 8, {0, 0, 0, 0, 0, 0, 0, 0xFF}};
+constexpr Format kArgb32 = {
+    0x23, XCB_RENDER_PICT_TYPE_DIRECT, 32, {16, 0xFF, 8, 0xFF, 0, 0xFF, 24, 0xFF}};
+constexpr Format kRgba32 = {
+    0x24, XCB_RENDER_PICT_TYPE_DIRECT, 32, {24, 0xFF, 16, 0xFF, 8, 0xFF, 0, 0xFF}};
+constexpr Format kIndexed8 = {0x25, XCB_RENDER_PICT_TYPE_INDEXED, 8, {0, 0, 0, 0, 0, 0, 0, 0}};
 // Colour shifts without bits: still the alpha-only layout.
-constexpr Format kA8Shifted = {0x26, PictTypeDirect, 8, {3, 0, 5, 0, 7, 0, 0, 0xFF}};
-constexpr Format kA8Again = {0x27, PictTypeDirect, 8, {0, 0, 0, 0, 0, 0, 0, 0xFF}};
+constexpr Format kA8Shifted = {0x26, XCB_RENDER_PICT_TYPE_DIRECT, 8, {3, 0, 5, 0, 7, 0, 0, 0xFF}};
+constexpr Format kA8Again = {0x27, XCB_RENDER_PICT_TYPE_DIRECT, 8, {0, 0, 0, 0, 0, 0, 0, 0xFF}};
 
 template <typename T>
 void Append(std::vector<unsigned char>& b, T v) {

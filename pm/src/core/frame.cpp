@@ -241,7 +241,7 @@ HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, P
     f->style |= WS_VISIBLE;
     c->host.Show(f->hostWindow, true);
     InvalidateTree(*c, *f, Bounds(*f));
-    c->activeFrame = frame;
+    MakeActive(*c, *f);
     const HWND client = ClientOf(*c, *f);
     SetFocusTo(*c, client ? client : frame);
     RecheckPointer(*c);

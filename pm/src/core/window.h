@@ -50,6 +50,10 @@ struct Window {
   // Top-level windows only.
   host::WindowId hostWindow = 0;
   host::Insets insets;
+  // The frame that was active when this window became active, and the window inside this one
+  // that had the focus last: where the keys go back to when it goes (activation_return.cpp).
+  HWND activeBefore = NULLHANDLE;
+  HWND lastFocus = NULLHANDLE;
 
   // Frames only.
   bool isFrame = false;

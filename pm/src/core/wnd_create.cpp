@@ -69,7 +69,9 @@ void DestroyTree(Context& c, Window& w) {
   }
   if (c.focus == self) c.focus = NULLHANDLE;
   if (c.capture == self) c.capture = NULLHANDLE;
-  if (c.activeFrame == self) c.activeFrame = NULLHANDLE;
+  const bool wasActive = c.activeFrame == self;
+  const HWND before = me->activeBefore;
+  if (wasActive) c.activeFrame = NULLHANDLE;
   if (c.mainClient == self) c.mainClient = NULLHANDLE;
   if (me->hostWindow) {
     if (c.pointerWindow == me->hostWindow) c.pointerWindow = 0;
@@ -79,6 +81,7 @@ void DestroyTree(Context& c, Window& w) {
   const bool topLevel = me->parent == HWND_DESKTOP;
   c.windows.Remove(self);
   if (topLevel) RecheckPointer(c);
+  if (wasActive) ReturnActivation(c, before);
 }
 
 }  // namespace pm::core

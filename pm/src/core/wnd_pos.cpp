@@ -36,6 +36,7 @@ void SetFocusTo(Context& c, HWND hwnd) {
   if (c.focus == hwnd) return;
   const HWND old = c.focus;
   c.focus = hwnd;
+  NoteFocus(c, hwnd);
   if (old && c.windows.Get(old)) Send(c, old, WM_SETFOCUS, reinterpret_cast<MPARAM>(hwnd), nullptr);
   if (hwnd && c.windows.Get(hwnd))
     Send(c, hwnd, WM_SETFOCUS, reinterpret_cast<MPARAM>(old), MPFROMSHORT(TRUE));
@@ -121,7 +122,9 @@ BOOL WinShowWindow(HWND hwnd, BOOL fShow) {
       InvalidateTree(*c, *parent, w->rect);
   }
   if (w->parent == HWND_DESKTOP && w->hostWindow) c->host.Show(w->hostWindow, fShow);
+  const HWND before = w->activeBefore;
   Send(*c, hwnd, WM_SHOW, MPFROMSHORT(fShow ? TRUE : FALSE), nullptr);
+  if (!fShow && c->activeFrame == hwnd) ReturnActivation(*c, before);
   return TRUE;
 }
 
@@ -166,7 +169,7 @@ BOOL WinSetActiveWindow(HWND hwndDesktop, HWND hwnd) {
   if (!top) return FALSE;
   const HWND frame = top->self;
   const HWND old = c->activeFrame;
-  c->activeFrame = frame;
+  MakeActive(*c, *top);
   if (top->hostWindow) c->host.Activate(top->hostWindow);
   if (old != frame && c->windows.Get(old)) Send(*c, old, WM_ACTIVATE, MPFROMSHORT(FALSE), nullptr);
   if (old != frame && c->windows.Get(frame))

@@ -53,6 +53,10 @@ SliderLayout LayOutSlider(const SliderSpec& s) {
     const int32_t room = windowLength - 2 * kMargin - buttonsLength - fixedLength;
     l.spacing = std::max(0, room) / (l.count - 1);
   }
+  // The template's spacing times its increments can pass what any screen shows (and an int):
+  // the spacing is cut so that the whole range stays within kSliderMaxRange.
+  if (l.count > 1 && int64_t{l.spacing} * (l.count - 1) > kSliderMaxRange)
+    l.spacing = kSliderMaxRange / (l.count - 1);
   l.range = l.spacing * (l.count - 1);
   const int32_t shaftLength = l.range + fixedLength;
   const int32_t start = std::max(0, (windowLength - shaftLength - buttonsLength) / 2);

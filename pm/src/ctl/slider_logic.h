@@ -24,7 +24,8 @@ struct SliderRect {
 
 // Default sizes, in pixels.
 inline constexpr int32_t kSliderShaftBreadth = 8;
-inline constexpr int32_t kSliderShaftEdge = 2;  // the sunken bevel around the shaft's groove
+inline constexpr int32_t kSliderShaftEdge = 2;     // the sunken bevel around the shaft's groove
+inline constexpr int32_t kSliderMaxRange = 32767;  // pixels from the first increment to the last
 inline constexpr int32_t kSliderArmLength = 11;
 inline constexpr int32_t kSliderReadOnlyArmLength = 5;
 inline constexpr int32_t kSliderArmBreadth = 18;

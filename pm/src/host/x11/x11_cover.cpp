@@ -2,59 +2,72 @@
 // The cover (blank) window: one override-redirect window over the whole root, black from its
 // background, kept on top, with its own cursor and the keyboard and pointer grabs. Painting
 // entry points for every window sit here too.
+#include <xcb/render.h>
+
 #include <algorithm>
 
 #include "host/x11/x11_host.h"
 #include "host/x11/x11_props.h"
+#include "host/x11/x11_wire_fit.h"
 
 namespace pm::host::x11 {
 namespace {
 
-constexpr unsigned kGrabPointerEvents = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+constexpr uint16_t kGrabPointerEvents =
+    XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION;
 constexpr uint32_t kGrabRetryMs = 1000;
 
 }  // namespace
 
 void X11Host::CreateCover(HostWindow& hw) {
-  Display* dpy = conn_.dpy();
+  xcb_connection_t* c = conn_.xcb();
+  const WireRect r = ToWire(0, 0, screen_.cx, screen_.cy);
   hw.outer = {0, 0, screen_.cx, screen_.cy};
-  hw.content = {screen_.cx, screen_.cy};
-  XSetWindowAttributes attrs = {};
-  attrs.override_redirect = True;
+  hw.content = {r.cx, r.cy};
   // The server paints it black the moment it is mapped, before any paint of ours.
-  attrs.background_pixel = BlackPixel(dpy, conn_.screen());
-  attrs.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
-                     ButtonReleaseMask | PointerMotionMask | StructureNotifyMask | FocusChangeMask;
-  conn_.BeginCheck();
-  hw.xid =
-      XCreateWindow(dpy, conn_.root(), 0, 0, screen_.cx, screen_.cy, 0, CopyFromParent, InputOutput,
-                    CopyFromParent, CWOverrideRedirect | CWBackPixel | CWEventMask, &attrs);
-  if (!conn_.EndCheck()) {
-    hw.xid = 0;
+  const uint32_t values[] = {conn_.screen().black_pixel, 1,
+                             XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_KEY_PRESS |
+                                 XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_BUTTON_PRESS |
+                                 XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION |
+                                 XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_FOCUS_CHANGE};
+  const xcb_window_t xid = xcb_generate_id(c);
+  if (xcb_generic_error_t* e = xcb_request_check(
+          c, xcb_create_window_checked(
+                 c, XCB_COPY_FROM_PARENT, xid, conn_.root(), 0, 0, r.cx, r.cy, 0,
+                 XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                 XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values))) {
+    std::free(e);
     return;
   }
-  SetCardinal(dpy, hw.xid, conn_.atoms().netWmBypassCompositor, 1);
+  if (!Alive()) return;
+  hw.xid = xid;
+  const uint32_t bypass[] = {1};
+  SetItems(c, xid, conn_.atoms().netWmBypassCompositor, XCB_ATOM_CARDINAL, bypass);
+}
+
+void X11Host::Focus(xcb_window_t xid, uint8_t revertTo) {
+  xcb_set_input_focus(conn_.xcb(), revertTo, xid, XCB_CURRENT_TIME);
 }
 
 void X11Host::Activate(WindowId w) {
   HostWindow* hw = Find(w);
   if (hw == nullptr || !Alive()) return;
-  Display* dpy = conn_.dpy();
-  XRaiseWindow(dpy, hw->xid);
+  Raise(hw->xid);
   if (hw->kind == WindowKind::Popup) {
     // A pull-down is raised, never focused: the keys stay with its frame.
   } else if (hw->kind == WindowKind::Cover) {
     // The focus first, so keys reach it even when another client keeps the keyboard grab from
     // us; the grabs then make sure nothing else gets them.
-    if (hw->shown) XSetInputFocus(dpy, hw->xid, RevertToPointerRoot, CurrentTime);
+    if (hw->shown) Focus(hw->xid, XCB_INPUT_FOCUS_POINTER_ROOT);
     focusReturn_ = focusFrame_;
     hw->wantGrab = true;
     hw->grabUntil = NowMs() + kGrabRetryMs;
     TryGrabs(NowMs());
   } else {
-    SendToRoot(dpy, conn_.root(), hw->xid, conn_.atoms().netActiveWindow, {1L, CurrentTime, 0L});
+    SendToRoot(conn_.xcb(), conn_.root(), hw->xid, conn_.atoms().netActiveWindow,
+               {1u, XCB_CURRENT_TIME, 0u});
     if (hw->mapped) {
-      XSetInputFocus(dpy, hw->xid, RevertToParent, CurrentTime);
+      Focus(hw->xid, XCB_INPUT_FOCUS_PARENT);
     } else if (!WindowManagerRuns()) {
       hw->focusOnMap = true;  // nobody else will give it the focus once it is on the screen
     }
@@ -64,7 +77,12 @@ void X11Host::Activate(WindowId w) {
 
 // One round trip, on a show or an activation: a window manager may come or go at any time.
 bool X11Host::WindowManagerRuns() {
-  return XGetSelectionOwner(conn_.dpy(), conn_.atoms().wmSelection) != None;
+  xcb_connection_t* c = conn_.xcb();
+  const auto cookie = xcb_get_selection_owner(c, conn_.atoms().wmSelection);
+  xcb_get_selection_owner_reply_t* r = xcb_get_selection_owner_reply(c, cookie, nullptr);
+  const bool runs = r != nullptr && r->owner != XCB_NONE;
+  std::free(r);
+  return runs;
 }
 
 // Another client (a menu, another locker) may hold a grab for a moment; retry from the wait
@@ -73,7 +91,7 @@ bool X11Host::WindowManagerRuns() {
 // program's own windows still get theirs. A new pointer grab of ours replaces the one before.
 void X11Host::TryGrabs(uint32_t now) {
   if (!Alive()) return;
-  Display* dpy = conn_.dpy();
+  xcb_connection_t* c = conn_.xcb();
   for (auto& [id, hw] : windows_) {
     if (!hw.wantGrab) continue;
     if (static_cast<int32_t>(now - hw.grabUntil) > 0) {
@@ -82,14 +100,20 @@ void X11Host::TryGrabs(uint32_t now) {
     }
     const bool cover = hw.kind == WindowKind::Cover;
     if (cover && !hw.keyboardGrabbed) {
-      hw.keyboardGrabbed = XGrabKeyboard(dpy, hw.xid, True, GrabModeAsync, GrabModeAsync,
-                                         CurrentTime) == GrabSuccess;
-      if (hw.keyboardGrabbed) XSetInputFocus(dpy, hw.xid, RevertToParent, CurrentTime);
+      const auto cookie = xcb_grab_keyboard(c, 1, hw.xid, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC,
+                                            XCB_GRAB_MODE_ASYNC);
+      xcb_grab_keyboard_reply_t* r = xcb_grab_keyboard_reply(c, cookie, nullptr);
+      hw.keyboardGrabbed = r != nullptr && r->status == XCB_GRAB_STATUS_SUCCESS;
+      std::free(r);
+      if (hw.keyboardGrabbed) Focus(hw.xid, XCB_INPUT_FOCUS_PARENT);
     }
     if (!hw.pointerGrabbed) {
-      hw.pointerGrabbed =
-          XGrabPointer(dpy, hw.xid, cover ? False : True, kGrabPointerEvents, GrabModeAsync,
-                       GrabModeAsync, None, cover ? hw.cursor : None, CurrentTime) == GrabSuccess;
+      const auto cookie = xcb_grab_pointer(c, cover ? 0 : 1, hw.xid, kGrabPointerEvents,
+                                           XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE,
+                                           cover ? hw.cursor : XCB_NONE, XCB_CURRENT_TIME);
+      xcb_grab_pointer_reply_t* r = xcb_grab_pointer_reply(c, cookie, nullptr);
+      hw.pointerGrabbed = r != nullptr && r->status == XCB_GRAB_STATUS_SUCCESS;
+      std::free(r);
       if (hw.pointerGrabbed) {
         for (auto& [other, ow] : windows_)
           if (other != id) ow.pointerGrabbed = false;
@@ -105,41 +129,38 @@ bool X11Host::GrabPending() const {
 }
 
 bool X11Host::CoverShown() const {
-  for (const auto& [id, hw] : windows_) {
-    if (hw.kind == WindowKind::Cover && (hw.shown || hw.mapped)) return true;
-  }
-  return false;
+  return std::any_of(windows_.begin(), windows_.end(), [](const auto& p) {
+    return p.second.kind == WindowKind::Cover && (p.second.shown || p.second.mapped);
+  });
 }
 
 void X11Host::RaiseCovers() {
   for (auto& [id, hw] : windows_) {
-    if (hw.kind == WindowKind::Cover && hw.mapped) XRaiseWindow(conn_.dpy(), hw.xid);
+    if (hw.kind == WindowKind::Cover && hw.mapped) Raise(hw.xid);
   }
 }
 
 void X11Host::SetCursor(WindowId w, const Image& image, Point hotSpot) {
   HostWindow* hw = Find(w);
   if (hw == nullptr || !Alive()) return;
-  Display* dpy = conn_.dpy();
-  Cursor cursor = None;
-  Pixmap pm = 0;
-  Picture pic = 0;
-  Render& render = conn_.render();
-  if (UploadArgb(dpy, render, conn_.root(), image, pm, pic)) {
+  xcb_connection_t* c = conn_.xcb();
+  xcb_cursor_t cursor = XCB_NONE;
+  xcb_pixmap_t pm = 0;
+  xcb_render_picture_t pic = 0;
+  if (UploadArgb(conn_.draw(), image, pm, pic)) {
     // The hot spot is in PM terms: measured from the image's lower-left corner.
-    auto hx = static_cast<unsigned>(std::clamp(hotSpot.x, 0, image.cx - 1));
-    auto hy = static_cast<unsigned>(std::clamp(image.cy - 1 - hotSpot.y, 0, image.cy - 1));
-    cursor = render.CreateCursor(pic, static_cast<uint16_t>(hx), static_cast<uint16_t>(hy));
-    render.FreePicture(pic);
-    XFreePixmap(dpy, pm);
+    auto hx = static_cast<uint16_t>(std::clamp(hotSpot.x, 0, image.cx - 1));
+    auto hy = static_cast<uint16_t>(std::clamp(image.cy - 1 - hotSpot.y, 0, image.cy - 1));
+    cursor = xcb_generate_id(c);
+    xcb_render_create_cursor(c, cursor, pic, hx, hy);
+    xcb_render_free_picture(c, pic);
+    xcb_free_pixmap(c, pm);
   }
-  if (cursor != None) {
-    XDefineCursor(dpy, hw->xid, cursor);
-  } else {
-    XUndefineCursor(dpy, hw->xid);
-  }
-  if (hw->pointerGrabbed) XChangeActivePointerGrab(dpy, kGrabPointerEvents, cursor, CurrentTime);
-  if (hw->cursor != 0) XFreeCursor(dpy, hw->cursor);
+  const uint32_t value[] = {cursor};
+  xcb_change_window_attributes(c, hw->xid, XCB_CW_CURSOR, value);
+  if (hw->pointerGrabbed)
+    xcb_change_active_pointer_grab(c, cursor, XCB_CURRENT_TIME, kGrabPointerEvents);
+  if (hw->cursor != 0) xcb_free_cursor(c, hw->cursor);
   hw->cursor = cursor;
   conn_.Flush();
 }
@@ -148,10 +169,7 @@ Surface* X11Host::BeginPaint(WindowId w) {
   HostWindow* hw = Find(w);
   if (hw == nullptr) return nullptr;
   if (!Alive()) return &nullSurface_;
-  if (!hw->surface) {
-    hw->surface = std::make_unique<WindowSurface>(
-        conn_.dpy(), conn_.render(), hw->xid, DefaultVisual(conn_.dpy(), conn_.screen()), *glyphs_);
-  }
+  if (!hw->surface) hw->surface = std::make_unique<WindowSurface>(conn_.draw(), hw->xid, *glyphs_);
   hw->surface->Begin(hw->content.cy);
   return hw->surface.get();
 }

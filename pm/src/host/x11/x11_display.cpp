@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: MIT
-// Opening the display, interning atoms, and keeping Xlib from ever ending the process.
+// Opening the display: the screen, the atoms and the rendering extension's formats, each set of
+// questions asked together (one round trip each).
 #include "host/x11/x11_display.h"
 
-#include <X11/Xlib-xcb.h>
-// Xlibint.h for _XSend: Xlib's own write of its buffer, without the read that XFlush adds.
-#include <X11/Xlibint.h>
-#undef min
-#undef max
+#include <xcb/render.h>
 
+#include <bit>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "host/x11/x11_errors.h"
@@ -17,9 +16,20 @@
 namespace pm::host::x11 {
 namespace {
 
-// The classic IO error handler prints and exits in old libX11; ours only returns, and the
-// exit handler below records the loss instead of exiting.
-int OnIoError(Display*) { return 0; }
+struct Free {
+  void operator()(void* p) const { std::free(p); }
+};
+template <typename T>
+using Reply = std::unique_ptr<T, Free>;
+
+const xcb_visualtype_t* FindVisual(const xcb_screen_t& s, xcb_visualid_t id) {
+  for (auto d = xcb_screen_allowed_depths_iterator(&s); d.rem != 0; xcb_depth_next(&d)) {
+    for (auto v = xcb_depth_visuals_iterator(d.data); v.rem != 0; xcb_visualtype_next(&v)) {
+      if (v.data->visual_id == id) return v.data;
+    }
+  }
+  return nullptr;
+}
 
 }  // namespace
 
@@ -29,19 +39,46 @@ bool Connection::Open(std::string& error) {
     error = "DISPLAY is not set";
     return false;
   }
-  StartErrors();
-  XSetIOErrorHandler(OnIoError);
-  dpy_ = XOpenDisplay(name);
-  if (dpy_ == nullptr) {
+  c_ = xcb_connect(name, &screenNumber_);
+  if (xcb_connection_has_error(c_) != 0) {
     error = std::string("cannot open display ") + name;
     return false;
   }
-  XSetIOErrorExitHandler(dpy_, &Connection::OnIoErrorExit, this);
-  xcb_ = XGetXCBConnection(dpy_);
-  screen_ = DefaultScreen(dpy_);
-  root_ = RootWindow(dpy_, screen_);
+  // Large images go out in bands that fit a request; asked now, answered with what follows.
+  xcb_prefetch_maximum_request_length(c_);
+  xcb_prefetch_extension_data(c_, &xcb_render_id);
+  PrefetchRawPresses(c_);
+  const xcb_setup_t* setup = xcb_get_setup(c_);
+  auto it = xcb_setup_roots_iterator(setup);
+  for (int i = 0; i < screenNumber_ && it.rem != 0; ++i) xcb_screen_next(&it);
+  if (it.rem == 0) {
+    error = std::string("display ") + name + " has no such screen";
+    return false;
+  }
+  screen_ = it.data;
+  StartErrors();
+  InternAtoms();
 
-  const std::string wmSelection = "WM_S" + std::to_string(screen_);
+  draw_.c = c_;
+  draw_.root = screen_->root;
+  if (const xcb_visualtype_t* v = FindVisual(*screen_, screen_->root_visual)) {
+    draw_.redMask = v->red_mask;
+    draw_.greenMask = v->green_mask;
+    draw_.blueMask = v->blue_mask;
+  }
+  draw_.swapPixels = (setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST) !=
+                     (std::endian::native == std::endian::little);
+  StartRender();
+  xiOpcode_ = SelectRawPresses(c_, screen_->root);
+  return Alive();
+}
+
+Connection::~Connection() {
+  if (c_ != nullptr) xcb_disconnect(c_);
+}
+
+void Connection::InternAtoms() {
+  const std::string wmSelection = "WM_S" + std::to_string(screenNumber_);
   const char* const kNames[] = {
       "WM_PROTOCOLS",
       "WM_DELETE_WINDOW",
@@ -67,11 +104,9 @@ bool Connection::Open(std::string& error) {
       "_MOTIF_WM_HINTS",
       wmSelection.c_str(),
   };
-  constexpr int kCount = sizeof kNames / sizeof kNames[0];
-  static_assert(kCount * sizeof(Atom) == sizeof(Atoms));
-  Atom list[kCount] = {};
-  XInternAtoms(dpy_, const_cast<char**>(kNames), kCount, False, list);
-  Atom* fields[kCount] = {
+  constexpr size_t kCount = sizeof kNames / sizeof kNames[0];
+  static_assert(kCount * sizeof(xcb_atom_t) == sizeof(Atoms));
+  xcb_atom_t* fields[kCount] = {
       &atoms_.wmProtocols,
       &atoms_.wmDeleteWindow,
       &atoms_.wmState,
@@ -96,54 +131,55 @@ bool Connection::Open(std::string& error) {
       &atoms_.motifWmHints,
       &atoms_.wmSelection,
   };
-  for (int i = 0; i < kCount; ++i) *fields[i] = list[i];
-
-  render_.Start(dpy_, xcb_, XVisualIDFromVisual(DefaultVisual(dpy_, screen_)));
-  xiOpcode_ = SelectRawPresses(dpy_, xcb_, root_);
-  return true;
+  xcb_intern_atom_cookie_t cookies[kCount];
+  for (size_t i = 0; i < kCount; ++i) {
+    cookies[i] = xcb_intern_atom(
+        c_, 0, static_cast<uint16_t>(std::char_traits<char>::length(kNames[i])), kNames[i]);
+  }
+  for (size_t i = 0; i < kCount; ++i) {
+    Reply<xcb_intern_atom_reply_t> r(xcb_intern_atom_reply(c_, cookies[i], nullptr));
+    *fields[i] = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
+  }
 }
 
-Connection::~Connection() {
-  // After an IO error Xlib sends nothing more: closing then only frees.
-  if (dpy_ != nullptr) XCloseDisplay(dpy_);
+// Without the extension, or with one older than 0.10 (solid fills), every format is 0 and the
+// host draws without it.
+void Connection::StartRender() {
+  const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c_, &xcb_render_id);
+  if (ext == nullptr || !ext->present) return;
+  // Both questions go out together: one round trip.
+  const auto vc = xcb_render_query_version(c_, 0, 11);
+  const auto fc = xcb_render_query_pict_formats(c_);
+  Reply<xcb_render_query_version_reply_t> v(xcb_render_query_version_reply(c_, vc, nullptr));
+  Reply<xcb_render_query_pict_formats_reply_t> f(
+      xcb_render_query_pict_formats_reply(c_, fc, nullptr));
+  const bool recent = v && (v->major_version > 0 || v->minor_version >= 10);
+  if (recent && f) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(f.get());
+    draw_.formats = FindFormats({bytes, 32 + size_t{f->length} * 4}, screen_->root_visual);
+  }
 }
 
 void Connection::Flush() {
-  if (!Alive()) return;
-  if (dpy_->bufptr != dpy_->buffer) wrote_ = true;
-  _XSend(dpy_, nullptr, 0);
-  if (Alive() && xcb_flush(xcb_) <= 0) lost_ = true;
-}
-
-void Connection::CheckBroken() {
-  if (Alive() && xcb_connection_has_error(xcb_)) lost_ = true;
-}
-
-void Connection::BeginCheck() {
-  if (Alive()) BeginChecked(dpy_, NextRequest(dpy_));
-}
-
-bool Connection::EndCheck() {
-  if (Alive()) XSync(dpy_, False);
-  return EndChecked() && Alive();
-}
-
-bool Connection::OutputPending() const { return Alive() && dpy_->bufptr != dpy_->buffer; }
-
-bool Connection::TakeWrote() {
-  const bool wrote = wrote_;
-  wrote_ = false;
-  return wrote;
+  if (Alive() && xcb_flush(c_) <= 0) lost_ = true;
 }
 
 bool Connection::TakeLost() {
-  if (!lost_ || lostReported_) return false;
+  if (c_ == nullptr || Alive() || lostReported_) return false;
   lostReported_ = true;
   return true;
 }
 
-void Connection::OnIoErrorExit(Display*, void* self) {
-  static_cast<Connection*>(self)->lost_ = true;
+uint32_t DrawTarget::RowBytes(uint8_t depth, uint8_t bitsPerPixel, uint32_t cx) const {
+  const xcb_setup_t* setup = xcb_get_setup(c);
+  for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem != 0; xcb_format_next(&f)) {
+    if (f.data->depth != depth) continue;
+    if (f.data->bits_per_pixel != bitsPerPixel || f.data->scanline_pad == 0) return 0;
+    const uint64_t bits = uint64_t{cx} * bitsPerPixel;
+    const uint64_t pad = f.data->scanline_pad;
+    return static_cast<uint32_t>((bits + pad - 1) / pad * pad / 8);
+  }
+  return 0;
 }
 
 }  // namespace pm::host::x11

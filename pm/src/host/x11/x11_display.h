@@ -1,29 +1,42 @@
 // SPDX-License-Identifier: MIT
-// The X connection and what hangs off it process-wide: error handlers, interned atoms, the
-// "display is gone" flag. Every other file of the X11 host asks `Alive()` before an Xlib call,
-// so nothing touches a connection after its IO error.
+// The X connection (XCB) and what hangs off it process-wide: the screen, interned atoms, the
+// extensions' opcodes and formats, and the "display is gone" test. Every other file of the X11
+// host asks `Alive()` before it makes a request, so nothing is asked of a lost connection.
 //
-// Reading discipline: nothing here or elsewhere in the host reads the socket unless `poll` said
-// it is readable or a reply is awaited. Xlib's XFlush and XPending read as well (and mostly find
-// nothing); `Flush` writes only, and the wait takes what Xlib has already queued.
+// Reading discipline: nothing in the host reads the socket unless `poll` said it is readable or
+// a reply is awaited. A round trip, and even a write that finds the socket full, leaves the
+// events that came meanwhile in XCB's queue; the wait takes them from there before it polls.
 #pragma once
 
-#include <X11/Xlib.h>
 #include <xcb/xcb.h>
 
 #include <string>
 
-#include "host/x11/x11_render.h"
+#include "host/x11/x11_decode.h"
 
 namespace pm::host::x11 {
 
 struct Atoms {
-  Atom wmProtocols, wmDeleteWindow, wmState, wmChangeState, utf8String;
-  Atom netWmName, netWmIconName, netWmIcon, netWmPid, netWmState, netWmStateHidden;
-  Atom netWmStateMaxVert, netWmStateMaxHorz, netWmStateSkipTaskbar, netFrameExtents;
-  Atom netRequestFrameExtents, netActiveWindow, netWmBypassCompositor, netWmWindowType;
-  Atom netWmWindowTypeNormal, netWmWindowTypeDialog, motifWmHints;
-  Atom wmSelection;  // WM_S<screen>, owned by the window manager while one runs
+  xcb_atom_t wmProtocols, wmDeleteWindow, wmState, wmChangeState, utf8String;
+  xcb_atom_t netWmName, netWmIconName, netWmIcon, netWmPid, netWmState, netWmStateHidden;
+  xcb_atom_t netWmStateMaxVert, netWmStateMaxHorz, netWmStateSkipTaskbar, netFrameExtents;
+  xcb_atom_t netRequestFrameExtents, netActiveWindow, netWmBypassCompositor, netWmWindowType;
+  xcb_atom_t netWmWindowTypeNormal, netWmWindowTypeDialog, motifWmHints;
+  xcb_atom_t wmSelection;  // WM_S<screen>, owned by the window manager while one runs
+};
+
+// What drawing needs to know of the screen: its root, the default visual's channel masks, the
+// rendering extension's formats, and how images go on the wire.
+struct DrawTarget {
+  xcb_connection_t* c = nullptr;
+  xcb_window_t root = 0;
+  uint32_t redMask = 0, greenMask = 0, blueMask = 0;
+  PictFormats formats;
+  // Bytes of one row of a ZPixmap image `cx` pixels wide and `depth` deep as the server wants
+  // it; 0 when the server has no such format with `bitsPerPixel`.
+  uint32_t RowBytes(uint8_t depth, uint8_t bitsPerPixel, uint32_t cx) const;
+  // Whether 32-bit pixels go to the server in the other byte order.
+  bool swapPixels = false;
 };
 
 class Connection {
@@ -35,48 +48,34 @@ class Connection {
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
 
-  Display* dpy() const { return dpy_; }
-  // The same connection as XCB sees it, for requests that are sent together.
-  xcb_connection_t* xcb() const { return xcb_; }
-  bool Alive() const { return dpy_ != nullptr && !lost_; }
+  xcb_connection_t* xcb() const { return c_; }
+  bool Alive() const { return c_ != nullptr && !lost_ && xcb_connection_has_error(c_) == 0; }
   // True once, the first time it is asked after the connection was lost.
   bool TakeLost();
   // The connection cannot be waited on any more (its poll failed): treated as lost.
   void MarkLost() { lost_ = true; }
-  // Sends what is buffered. It reads nothing into Xlib's queue; XCB, though, reads what has
-  // come while it waits for the socket to take the requests.
+  // Sends what is buffered (nothing when nothing is).
   void Flush();
-  // Whether Flush wrote anything since this was last asked.
-  bool TakeWrote();
-  // Requests wait in Xlib's buffer.
-  bool OutputPending() const;
-  // After a request through XCB came back without an answer: a broken connection is lost.
-  void CheckBroken();
   const Atoms& atoms() const { return atoms_; }
-  Window root() const { return root_; }
-  int screen() const { return screen_; }
+  xcb_window_t root() const { return screen_->root; }
+  const xcb_screen_t& screen() const { return *screen_; }
+  int screenNumber() const { return screenNumber_; }
+  // The input extension's major opcode, or -1 without raw presses.
   int xiOpcode() const { return xiOpcode_; }
-  // The rendering extension's formats and requests on this connection.
-  Render& render() { return render_; }
-
-  // Errors of the requests made between BeginCheck and EndCheck are caught rather than told;
-  // EndCheck waits until the server has carried them out and says whether all succeeded.
-  void BeginCheck();
-  bool EndCheck();
+  const DrawTarget& draw() const { return draw_; }
 
  private:
-  static void OnIoErrorExit(Display* dpy, void* self);
+  void InternAtoms();
+  void StartRender();
 
-  Display* dpy_ = nullptr;
-  xcb_connection_t* xcb_ = nullptr;
+  xcb_connection_t* c_ = nullptr;
+  const xcb_screen_t* screen_ = nullptr;
+  int screenNumber_ = 0;
   bool lost_ = false;
   bool lostReported_ = false;
-  bool wrote_ = false;
   Atoms atoms_{};
-  Window root_ = 0;
-  int screen_ = 0;
   int xiOpcode_ = -1;
-  Render render_;
+  DrawTarget draw_;
 };
 
 }  // namespace pm::host::x11

@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The X error handler and the policy of telling. Process-wide state, since Xlib's handler has
-// no context of its own; StartErrors sets it to its starting values for each connection.
+// The policy of telling X errors. Process-wide state, reset by StartErrors for each connection.
 #include "host/x11/x11_errors.h"
-
-#include <X11/Xproto.h>
 
 #include <cstdio>
 
@@ -11,44 +8,39 @@ namespace pm::host::x11 {
 namespace {
 
 struct Pair {
-  unsigned char request;
-  unsigned char error;
+  uint8_t request;
+  uint8_t error;
 };
 constexpr Pair kExpected[] = {
     // Focus on a window that is not viewable: a frame the window manager has not mapped yet, or
     // has iconified or moved to another desktop while our request was on its way.
-    {X_SetInputFocus, BadMatch},
+    {XCB_SET_INPUT_FOCUS, XCB_MATCH},
 };
 
 struct Kept {
-  unsigned char request, minor, error;
-  unsigned long resource;
+  uint8_t request, error;
+  uint16_t minor;
+  uint32_t resource;
 };
 constexpr size_t kMaxKept = 16;  // between two deliveries; more of them are dropped
 Kept g_kept[kMaxKept];
 size_t g_keptCount = 0;
 
 struct Kind {
-  unsigned char request, minor, error;
+  uint8_t request, error;
+  uint16_t minor;
 };
 constexpr size_t kMaxTold = 32;  // a flood of kinds: enough has been said
 Kind g_told[kMaxTold];
 size_t g_toldCount = 0;
 
 constexpr size_t kMaxGone = 16;  // the most recent ones; each destruction goes with its errors
-unsigned long g_gone[kMaxGone];
+uint32_t g_gone[kMaxGone];
 size_t g_goneNext = 0;
 
-struct Check {
-  Display* dpy = nullptr;
-  unsigned long first = 0;
-  bool failed = false;
-};
-Check g_check;
-
-bool Gone(unsigned long id) {
+bool Gone(uint32_t id) {
   if (id == 0) return false;
-  for (unsigned long g : g_gone) {
+  for (uint32_t g : g_gone) {
     if (g == id) return true;
   }
   return false;
@@ -60,58 +52,70 @@ bool FirstOfItsKind(const Kept& e) {
     if (t.request == e.request && t.minor == e.minor && t.error == e.error) return false;
   }
   if (g_toldCount == kMaxTold) return false;
-  g_told[g_toldCount++] = {e.request, e.minor, e.error};
+  g_told[g_toldCount++] = {e.request, e.error, e.minor};
   return true;
-}
-
-int OnXError(Display* dpy, XErrorEvent* e) {
-  if (g_check.dpy == dpy && e->serial >= g_check.first) {
-    g_check.failed = true;
-    return 0;
-  }
-  if (ExpectedPair(e->request_code, e->error_code) || g_keptCount == kMaxKept) return 0;
-  g_kept[g_keptCount++] = {e->request_code, e->minor_code, e->error_code, e->resourceid};
-  return 0;
 }
 
 }  // namespace
 
-bool ExpectedPair(unsigned char request, unsigned char error) {
+bool ExpectedPair(uint8_t request, uint8_t error) {
   for (const Pair& p : kExpected) {
     if (p.request == request && p.error == error) return true;
   }
   return false;
 }
 
+const char* CoreErrorText(uint8_t error) {
+  static constexpr const char* kText[] = {
+      nullptr,
+      "BadRequest (invalid request code or no such operation)",
+      "BadValue (integer parameter out of range for operation)",
+      "BadWindow (invalid Window parameter)",
+      "BadPixmap (invalid Pixmap parameter)",
+      "BadAtom (invalid Atom parameter)",
+      "BadCursor (invalid Cursor parameter)",
+      "BadFont (invalid Font parameter)",
+      "BadMatch (invalid parameter attributes)",
+      "BadDrawable (invalid Pixmap or Window parameter)",
+      "BadAccess (attempt to access private resource denied)",
+      "BadAlloc (insufficient resources for operation)",
+      "BadColor (invalid Colormap parameter)",
+      "BadGC (invalid GC parameter)",
+      "BadIDChoice (invalid resource ID chosen for this connection)",
+      "BadName (named color or font does not exist)",
+      "BadLength (poly request too large or internal length error)",
+      "BadImplementation (server does not implement operation)",
+  };
+  return error < sizeof kText / sizeof kText[0] ? kText[error] : nullptr;
+}
+
 void StartErrors() {
   g_keptCount = 0;
   g_toldCount = 0;
-  for (unsigned long& g : g_gone) g = 0;
+  for (uint32_t& g : g_gone) g = 0;
   g_goneNext = 0;
-  g_check = {};
-  XSetErrorHandler(OnXError);
 }
 
-void BeginChecked(Display* dpy, unsigned long first) { g_check = {dpy, first, false}; }
-
-bool EndChecked() {
-  const bool failed = g_check.failed;
-  g_check = {};
-  return !failed;
+void KeepError(const xcb_generic_error_t& e) {
+  if (ExpectedPair(e.major_code, e.error_code) || g_keptCount == kMaxKept) return;
+  g_kept[g_keptCount++] = {e.major_code, e.error_code, e.minor_code, e.resource_id};
 }
 
-void NoteGone(unsigned long id) {
+void NoteGone(uint32_t id) {
   g_gone[g_goneNext] = id;
   g_goneNext = (g_goneNext + 1) % kMaxGone;
 }
 
-void TellErrors(Display* dpy) {
+void TellErrors() {
   for (size_t i = 0; i < g_keptCount; ++i) {
     const Kept& e = g_kept[i];
     if (Gone(e.resource) || !FirstOfItsKind(e)) continue;
-    char text[160] = {};
-    XGetErrorText(dpy, e.error, text, sizeof text);
-    std::fprintf(stderr, "noctra: X error: %s (request %d.%d)\n", text, e.request, e.minor);
+    if (const char* text = CoreErrorText(e.error)) {
+      std::fprintf(stderr, "noctra: X error: %s (request %d.%d)\n", text, e.request, e.minor);
+    } else {
+      std::fprintf(stderr, "noctra: X error: error %d of an extension (request %d.%d)\n", e.error,
+                   e.request, e.minor);
+    }
   }
   g_keptCount = 0;
 }

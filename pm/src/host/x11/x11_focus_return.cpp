@@ -13,11 +13,8 @@ void X11Host::ReturnFocus() {
   focusReturn_ = 0;
   if (hw == nullptr || hw->kind != WindowKind::Frame || !hw->mapped || !Alive()) return;
   if (WindowManagerRuns()) return;
-  xcb_connection_t* c = conn_.xcb();
-  xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, static_cast<xcb_window_t>(hw->xid),
-                      XCB_CURRENT_TIME);
-  xcb_flush(c);
-  xcbQueued_ = true;  // the write may have read events into XCB's queue
+  Focus(hw->xid, XCB_INPUT_FOCUS_PARENT);
+  conn_.Flush();
 }
 
 }  // namespace pm::host::x11

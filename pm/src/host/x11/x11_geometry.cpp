@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: MIT
 // Geometry of host windows: the requested outer rectangle in, the window manager's frame
 // extents and state read back, and Configured out when any of them changed.
-#include <X11/Xatom.h>
-#include <X11/Xutil.h>
+#include <xcb/xcb_icccm.h>
 
 #include <algorithm>
-#include <vector>
 
 #include "host/x11/x11_host.h"
 #include "host/x11/x11_props.h"
+#include "host/x11/x11_wire_fit.h"
 
 namespace pm::host::x11 {
 
@@ -26,36 +25,49 @@ void X11Host::SetOuterRect(WindowId w, const Rect& outer) {
   }
   bool moved = outer.x != hw->outer.x || outer.y != hw->outer.y;
   hw->outer = outer;
-  Size want = {std::max(1, outer.cx - hw->insets.left - hw->insets.right),
-               std::max(1, outer.cy - hw->insets.top - hw->insets.bottom)};
-  hw->content = want;
+  const int64_t top = int64_t{screen_.cy} - (int64_t{outer.y} + outer.cy);
+  const WireRect r = ToWire(outer.x, top, int64_t{outer.cx} - hw->insets.left - hw->insets.right,
+                            int64_t{outer.cy} - hw->insets.top - hw->insets.bottom);
+  hw->content = {r.cx, r.cy};
   hw->pendingResize = true;
-  Display* dpy = conn_.dpy();
   // Same position: resize only, so a placement the window manager chose is not undone.
   if (moved) {
-    int top = screen_.cy - (outer.y + outer.cy);
-    XMoveResizeWindow(dpy, hw->xid, outer.x, top, want.cx, want.cy);
+    const uint32_t values[] = {static_cast<uint32_t>(r.x), static_cast<uint32_t>(r.y), r.cx, r.cy};
+    xcb_configure_window(conn_.xcb(), hw->xid,
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                             XCB_CONFIG_WINDOW_HEIGHT,
+                         values);
   } else {
-    XResizeWindow(dpy, hw->xid, want.cx, want.cy);
+    Resize(*hw, hw->content);
   }
   conn_.Flush();
 }
 
+void X11Host::Resize(const HostWindow& hw, Size content) {
+  const WireRect r = ToWire(0, 0, content.cx, content.cy);
+  const uint32_t values[] = {r.cx, r.cy};
+  xcb_configure_window(conn_.xcb(), hw.xid, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                       values);
+}
+
 void X11Host::ReadFrameExtents(HostWindow& hw) {
-  std::vector<long> e = GetLongs(conn_.dpy(), hw.xid, conn_.atoms().netFrameExtents, XA_CARDINAL);
-  if (e.size() < 4) return;
-  hw.insets = {static_cast<int32_t>(e[0]), static_cast<int32_t>(e[1]), static_cast<int32_t>(e[2]),
-               static_cast<int32_t>(e[3])};
+  const Property p =
+      GetProperty(conn_.xcb(), hw.xid, conn_.atoms().netFrameExtents, XCB_ATOM_CARDINAL);
+  const std::optional<Insets> extents = FrameExtents(p.value(), screen_);
+  if (!extents) return;
+  hw.insets = *extents;
   seenInsets_[hw.decor.titleBar ? 1 : 0] = hw.insets;
 }
 
 void X11Host::ReadState(HostWindow& hw) {
   const Atoms& a = conn_.atoms();
-  std::vector<long> net = GetLongs(conn_.dpy(), hw.xid, a.netWmState, XA_ATOM);
-  auto has = [&](Atom x) { return std::find(net.begin(), net.end(), long(x)) != net.end(); };
-  std::vector<long> icccm = GetLongs(conn_.dpy(), hw.xid, a.wmState, a.wmState);
+  xcb_connection_t* c = conn_.xcb();
+  const Property net = GetProperty(c, hw.xid, a.netWmState, XCB_ATOM_ATOM);
+  const Property icccm = GetProperty(c, hw.xid, a.wmState, a.wmState);
+  auto has = [&](xcb_atom_t x) { return HasAtom(net.value(), x); };
   // WM_STATE is the authority where the window manager sets it.
-  bool iconic = icccm.empty() ? has(a.netWmStateHidden) : icccm[0] == IconicState;
+  const std::optional<uint32_t> wmState = WmState(icccm.value());
+  const bool iconic = wmState ? *wmState == XCB_ICCCM_WM_STATE_ICONIC : has(a.netWmStateHidden);
   if (iconic) {
     hw.state = ShowState::Minimized;
     hw.minimizeRequested = false;  // done; a restore by the user must not iconify it again
@@ -77,12 +89,13 @@ void X11Host::KeepUserSize(HostWindow& hw) {
 // Keeps the outer size as requested when the decorations become known or change.
 void X11Host::FitContent(HostWindow& hw) {
   if (hw.kind != WindowKind::Frame || hw.state != ShowState::Normal) return;
-  Size want = {std::max(1, hw.outer.cx - hw.insets.left - hw.insets.right),
-               std::max(1, hw.outer.cy - hw.insets.top - hw.insets.bottom)};
+  const WireRect r = ToWire(0, 0, int64_t{hw.outer.cx} - hw.insets.left - hw.insets.right,
+                            int64_t{hw.outer.cy} - hw.insets.top - hw.insets.bottom);
+  const Size want = {r.cx, r.cy};
   if (want == hw.content) return;
   hw.content = want;
   hw.pendingResize = true;
-  XResizeWindow(conn_.dpy(), hw.xid, want.cx, want.cy);
+  Resize(hw, want);
 }
 
 void X11Host::Report(WindowId id, HostWindow& hw, HostEvents& sink) {
@@ -94,8 +107,14 @@ void X11Host::Report(WindowId id, HostWindow& hw, HostEvents& sink) {
   } else if (hw.mapped) {
     int x = 0;
     int y = 0;
-    Window child = 0;
-    XTranslateCoordinates(conn_.dpy(), hw.xid, conn_.root(), 0, 0, &x, &y, &child);
+    xcb_connection_t* c = conn_.xcb();
+    const auto cookie = xcb_translate_coordinates(c, hw.xid, conn_.root(), 0, 0);
+    if (xcb_translate_coordinates_reply_t* t =
+            xcb_translate_coordinates_reply(c, cookie, nullptr)) {
+      x = t->dst_x;
+      y = t->dst_y;
+      std::free(t);
+    }
     // While our own resize is on its way, report the size it will give, not the old one.
     int cx = hw.pendingResize ? hw.outer.cx : hw.content.cx + hw.insets.left + hw.insets.right;
     int cy = hw.pendingResize ? hw.outer.cy : hw.content.cy + hw.insets.top + hw.insets.bottom;

@@ -7,16 +7,11 @@
 // once-a-second reader would otherwise miss short taps and every wheel turn.
 #include "host/x11/x11_host.h"
 
-#include <X11/XKBlib.h>
-
-#include <cstdlib>
 #include <ctime>
 
 #include "host/x11/x11_keys.h"
 #include "host/x11/x11_native.h"
 #include "host/x11/x11_reply_wait.h"
-#include "host/x11/x11_saver_xlib.h"
-#include "host/x11/x11_xlib_events.h"
 #include "host/x11/x11_xinput.h"
 #include "pm/pmwin.h"
 
@@ -43,50 +38,35 @@ unsigned long NativeWindowOf(Host& host, WindowId w) {
   return x == nullptr ? 0 : x->NativeWindow(w);
 }
 
-void* NativeDisplayOf(Host& host) {
+void* NativeConnectionOf(Host& host) {
   auto* x = dynamic_cast<X11Host*>(&host);
-  return x == nullptr ? nullptr : x->NativeDisplay();
+  return x == nullptr ? nullptr : x->NativeConnection();
 }
 
 bool X11Host::Init(std::string& error) {
-  if (!conn_.Open(error)) return false;
+  if (!conn_.Open(error)) {
+    if (error.empty()) error = "the display closed the connection";
+    return false;
+  }
   if (!signals_.Install()) {
     error = "cannot create the signal pipe";
     return false;
   }
-  Display* dpy = conn_.dpy();
-  glyphs_ = std::make_unique<GlyphCache>(dpy, conn_.render(), conn_.root());
-  screen_ = {DisplayWidth(dpy, conn_.screen()), DisplayHeight(dpy, conn_.screen())};
-  Bool supported = False;
-  XkbSetDetectableAutoRepeat(dpy, True, &supported);
-  for (auto [name, index] :
-       {std::pair{"Caps Lock", &capsIndicator_}, std::pair{"Num Lock", &numIndicator_},
-        std::pair{"Scroll Lock", &scrollIndicator_}}) {
-    int ndx = -1;
-    if (XkbGetNamedIndicator(dpy, XInternAtom(dpy, name, False), &ndx, nullptr, nullptr, nullptr))
-      *index = ndx;
-  }
-  int xkbOpcode = 0, xkbError = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
-  if (XkbQueryExtension(dpy, &xkbOpcode, &xkbEvent_, &xkbError, &major, &minor)) {
-    XkbSelectEvents(dpy, XkbUseCoreKbd, XkbIndicatorStateNotifyMask, XkbIndicatorStateNotifyMask);
-    XkbGetIndicatorState(dpy, XkbUseCoreKbd, &indicators_);
-  } else {
-    xkbEvent_ = -1;
-  }
+  glyphs_ = std::make_unique<GlyphCache>(conn_.draw());
+  screen_ = {conn_.screen().width_in_pixels, conn_.screen().height_in_pixels};
+  keyboard_.Start(conn_.xcb());
   // Root: other top-level windows appearing or restacking (the cover stays on top), and the
   // root's own size.
-  XSelectInput(dpy, conn_.root(), SubstructureNotifyMask | StructureNotifyMask);
-  monitors_.Start(conn_.xcb(), static_cast<xcb_window_t>(conn_.root()), signals_.readFd());
-  // RandR's ScreenChangeNotify and Notify.
-  if (const int first = monitors_.firstEvent()) KeepBareEvents(dpy, first, 2);
-  xcbQueued_ = true;
-  if (saver_.Start(conn_.xcb(), static_cast<xcb_window_t>(conn_.root())))
-    RouteSaverEvents(dpy, saver_);
+  const uint32_t rootEvents[] = {XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY |
+                                 XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+  xcb_change_window_attributes(conn_.xcb(), conn_.root(), XCB_CW_EVENT_MASK, rootEvents);
+  monitors_.Start(conn_.xcb(), conn_.root(), signals_.readFd());
+  saver_.Start(conn_.xcb(), conn_.root());
   bus_.Open([this] { return saver_.IdleMs(NowMs()); });
   RebuildKeyIndex();
   deferred_.reserve(64);
   conn_.Flush();
-  return true;
+  return Alive();
 }
 
 X11Host::~X11Host() {
@@ -96,42 +76,38 @@ X11Host::~X11Host() {
   }
   while (!windows_.empty()) DestroyWindow(windows_.begin()->first);
   glyphs_.reset();
+  conn_.Flush();
 }
 
 void X11Host::RebuildKeyIndex() {
   keyIndex_.fill(kOtherKeyIndex);
-  int lo = 0;
-  int hi = 0;
-  XDisplayKeycodes(conn_.dpy(), &lo, &hi);
-  for (int kc = lo; kc <= hi && kc < 256; ++kc) {
-    KeySym sym = XkbKeycodeToKeysym(conn_.dpy(), static_cast<KeyCode>(kc), 0, 0);
-    keyIndex_[kc] = sym == NoSymbol ? kOtherKeyIndex : KeyTableIndex(static_cast<uint32_t>(sym));
+  const uint32_t hi = std::min<uint32_t>(keyboard_.maxKeycode(), 255);
+  for (uint32_t kc = keyboard_.minKeycode(); kc <= hi && kc != 0; ++kc) {
+    const uint32_t sym = keyboard_.BaseSym(static_cast<uint8_t>(kc));
+    keyIndex_[kc] = sym == 0 ? kOtherKeyIndex : KeyTableIndex(sym);
   }
 }
 
-bool X11Host::TakeIndicatorEvent(const XEvent& ev) {
-  if (xkbEvent_ < 0 || ev.type != xkbEvent_) return false;
-  const auto& xkb = reinterpret_cast<const XkbEvent&>(ev);
-  if (xkb.any.xkb_type == XkbIndicatorStateNotify) indicators_ = xkb.indicators.state;
-  return true;
+bool X11Host::TakeInputEvent(const xcb_generic_event_t& ev) {
+  if (const RawPress raw = RawPressOf(ev, conn_.xiOpcode()); raw.kind == RawKind::Key) {
+    if (raw.detail < 256) latchedKeys_.set(raw.detail);
+    return true;
+  } else if (raw.kind == RawKind::Button) {
+    if (raw.detail < 32) latchedButtons_.set(raw.detail);
+    return true;
+  }
+  if (keyboard_.eventBase() >= 0 && (ev.response_type & 0x7F) == keyboard_.eventBase()) {
+    if (keyboard_.OnEvent(ev)) RebuildKeyIndex();
+    return true;
+  }
+  return saver_.TakeEvent(ev);
 }
 
 void X11Host::CollectQueued() {
-  Display* dpy = conn_.dpy();
-  TakeOverQueued();
-  if (!Alive()) return;
-  const int n = XEventsQueued(dpy, QueuedAlready);
-  for (int i = 0; i < n && Alive(); ++i) {
-    XEvent ev;
-    XNextEvent(dpy, &ev);
-    const RawPress raw = RawPressOf(ev, conn_.xiOpcode());
-    if (raw.kind == RawKind::Key) {
-      if (raw.detail < 256) latchedKeys_.set(raw.detail);
-    } else if (raw.kind == RawKind::Button) {
-      if (raw.detail < 32) latchedButtons_.set(raw.detail);
-    } else if (!TakeIndicatorEvent(ev)) {
-      deferred_.push_back(ev);
-    }
+  while (Alive()) {
+    Event ev(xcb_poll_for_queued_event(conn_.xcb()));
+    if (!ev) return;
+    if (!TakeInputEvent(*ev)) deferred_.push_back(std::move(ev));
   }
 }
 
@@ -147,11 +123,9 @@ Size X11Host::ScreenSize() { return screen_; }
 
 void X11Host::Sample() {
   xcb_connection_t* c = conn_.xcb();
-  const xcb_query_pointer_cookie_t pc =
-      xcb_query_pointer(c, static_cast<xcb_window_t>(conn_.root()));
+  const xcb_query_pointer_cookie_t pc = xcb_query_pointer(c, conn_.root());
   const xcb_query_keymap_cookie_t kc = xcb_query_keymap(c);
   saver_.Ask();  // the server's idle time, in the same round trip
-  xcbQueued_ = true;
   // Not xcb_wait_for_reply: a server that does not answer would hold a SIGTERM up with it.
   const int timeout = ReplyTimeoutMs();
   const int stop = signals_.readFd();
@@ -185,10 +159,8 @@ void X11Host::Sample() {
     // Off our screen, root_x and root_y are still the pointer's position.
     lastPointer_ = {pointer->root_x, screen_.cy - 1 - pointer->root_y};
     lastMask_ = pointer->mask;
-    std::copy(std::begin(keys->keys), std::end(keys->keys), lastKeys_.begin());
+    lastKeys_ = HeldKeys(keys->keys);
     sampleFresh_ = true;
-  } else if (w == ReplyWait::Answered || w == ReplyWait::Broken) {
-    conn_.CheckBroken();
   }
   std::free(p);
   std::free(k);
@@ -212,12 +184,12 @@ void X11Host::KeyTable(std::span<uint8_t, 256> table) {
   CollectQueued();
   if (!Alive()) return;
 
-  for (int kc = 0; kc < 256; ++kc) {
-    bool held = (lastKeys_[kc / 8] >> (kc % 8)) & 1;
-    if (held || latchedKeys_.test(kc)) table[keyIndex_[kc]] = 0x80;
+  for (size_t kc = 0; kc < 256; ++kc) {
+    if (lastKeys_.test(kc) || latchedKeys_.test(kc)) table[keyIndex_[kc]] = 0x80;
   }
-  static constexpr unsigned kButtonMasks[] = {Button1Mask, Button2Mask, Button3Mask, Button4Mask,
-                                              Button5Mask};
+  static constexpr unsigned kButtonMasks[] = {XCB_BUTTON_MASK_1, XCB_BUTTON_MASK_2,
+                                              XCB_BUTTON_MASK_3, XCB_BUTTON_MASK_4,
+                                              XCB_BUTTON_MASK_5};
   for (unsigned b = 1; b <= 5; ++b) {
     if (lastMask_ & kButtonMasks[b - 1]) table[ButtonTableIndex(b)] = 0x80;
   }
@@ -227,15 +199,12 @@ void X11Host::KeyTable(std::span<uint8_t, 256> table) {
   latchedKeys_.reset();
   latchedButtons_.reset();
 
-  const unsigned lit = indicators_;
-  const std::pair<int, int> toggles[] = {
-      {capsIndicator_, VK_CAPSLOCK}, {numIndicator_, VK_NUMLOCK}, {scrollIndicator_, VK_SCRLLOCK}};
-  for (auto [ndx, vk] : toggles) {
-    if (ndx >= 0 && ndx < 32 && (lit >> ndx & 1)) table[vk] |= 0x01;
-  }
+  if (keyboard_.CapsLock()) table[VK_CAPSLOCK] |= 0x01;
+  if (keyboard_.NumLock()) table[VK_NUMLOCK] |= 0x01;
+  if (keyboard_.ScrollLock()) table[VK_SCRLLOCK] |= 0x01;
 }
 
-Window X11Host::NativeWindow(WindowId w) const {
+xcb_window_t X11Host::NativeWindow(WindowId w) const {
   auto it = windows_.find(w);
   return it == windows_.end() ? 0 : it->second.xid;
 }
@@ -247,7 +216,7 @@ HostWindow* X11Host::Find(WindowId w) {
   return it == windows_.end() || it->second.gone ? nullptr : &it->second;
 }
 
-WindowId X11Host::FindByXid(Window xid) const {
+WindowId X11Host::FindByXid(xcb_window_t xid) const {
   for (const auto& [id, hw] : windows_) {
     if (hw.xid == xid) return id;
   }

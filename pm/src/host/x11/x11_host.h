@@ -1,25 +1,25 @@
 // SPDX-License-Identifier: MIT
-// The X11 host: one object behind pm::host::Host. Its methods live in these files:
-// x11_host.cpp (connection, clock, screen, pointer, key table), x11_window.cpp (windows,
-// properties, show states), x11_geometry.cpp (rectangles, extents, Configured), x11_cover.cpp
-// (the blank window, grabs, cursors, painting), x11_popup.cpp (pull-downs) and x11_wait.cpp
-// (the wait and event translation).
+// The X11 host: one object behind pm::host::Host, on one XCB connection. Its methods live in
+// these files: x11_host.cpp (connection, clock, screen, pointer, key table), x11_window.cpp
+// (windows, properties, show states), x11_geometry.cpp (rectangles, extents, Configured),
+// x11_cover.cpp (the blank window, grabs, cursors, painting), x11_popup.cpp (pull-downs),
+// x11_wait.cpp (the wait) and x11_dispatch.cpp (one handler per kind of event).
 #pragma once
 
-#include <X11/Xlib.h>
+#include <xcb/xcb.h>
 
 #include <array>
 #include <bitset>
+#include <cstdlib>
 #include <map>
 #include <memory>
-#include <vector>
-
 #include <optional>
+#include <vector>
 
 #include "host/bus/session_bus.h"
 #include "host/host.h"
 #include "host/x11/x11_display.h"
-#include "host/x11/x11_idle_pages.h"
+#include "host/x11/x11_keyboard.h"
 #include "host/x11/x11_monitors.h"
 #include "host/x11/x11_saver.h"
 #include "host/x11/x11_signals.h"
@@ -29,7 +29,7 @@ namespace pm::host::x11 {
 
 struct HostWindow {
   WindowKind kind = WindowKind::Frame;
-  Window xid = 0;
+  xcb_window_t xid = 0;
   Decor decor;
   bool shellPosition = false;
   Rect outer;     // the requested outer rectangle (PM screen coordinates)
@@ -43,7 +43,7 @@ struct HostWindow {
   bool focusOnMap = false;  // activated before it was mapped
   bool gone = false;        // destroyed by another client: nothing more is asked of its window
   bool shown = false;       // Show(true) and not withdrawn since: the window manager has it
-  Cursor cursor = 0;
+  xcb_cursor_t cursor = 0;
   std::unique_ptr<WindowSurface> surface;
   // What the sink was last told, so only changes are reported.
   bool reported = false;
@@ -99,54 +99,85 @@ class X11Host final : public Host {
   void EndPaint(WindowId w) override;
 
   // For tests: the X window behind a host window (0 when none), and the connection.
-  Window NativeWindow(WindowId w) const;
-  Display* NativeDisplay() const { return conn_.dpy(); }
+  xcb_window_t NativeWindow(WindowId w) const;
+  xcb_connection_t* NativeConnection() const { return conn_.xcb(); }
 
  private:
+  struct FreeEvent {
+    void operator()(xcb_generic_event_t* e) const { std::free(e); }
+  };
+  using Event = std::unique_ptr<xcb_generic_event_t, FreeEvent>;
+
   HostWindow* Find(WindowId w);
-  WindowId FindByXid(Window xid) const;
+  WindowId FindByXid(xcb_window_t xid) const;
   bool Alive() const { return conn_.Alive(); }
   void RebuildKeyIndex();
   // The pointer and the keyboard's keys in one round trip: both requests go out together.
   void Sample();
-  // Takes every event Xlib has queued (and those our own round trips left with XCB): raw
-  // presses are latched and indicator changes kept; the others wait in `deferred_` for the next
-  // Wait or Poll, in their order.
+  // Takes every event XCB has queued (the sample's round trip leaves those that came before its
+  // replies there): raw presses are latched and keyboard changes kept; the others wait in
+  // `deferred_` for the next Wait or Poll, in their order.
   void CollectQueued();
+  // A raw press, an event of the keyboard extension or of the screen-saver extension: taken in
+  // at once wherever it is met. (RandR's notifications are not: they ask a question, which
+  // waits for the dispatch.)
+  bool TakeInputEvent(const xcb_generic_event_t& ev);
 
   // x11_window.cpp
   void CreateFrame(HostWindow& hw, const WindowSpec& spec);
   void CreateCover(HostWindow& hw);
+  void SetMotifHints(const HostWindow& hw);
+  void SetNetState(HostWindow& hw, xcb_atom_t a, xcb_atom_t b, bool on);
+  void SetWmHints(const HostWindow& hw, bool iconic);
+  void Iconify(const HostWindow& hw);
+  void Raise(xcb_window_t xid);
   // x11_popup.cpp
   void CreatePopup(HostWindow& hw);
   void PlacePopup(HostWindow& hw, const Rect& outer);
   void ShowPopup(HostWindow& hw, bool visible);
-  void SetMotifHints(const HostWindow& hw);
-  void SetNetState(HostWindow& hw, Atom a, Atom b, bool on);
+  // x11_cover.cpp
   void TryGrabs(uint32_t now);
   bool GrabPending() const;
-  void RaiseCovers();
+  // A cover is on the screen, or on its way there.
   bool CoverShown() const;
+  void RaiseCovers();
   bool WindowManagerRuns();
+  void Focus(xcb_window_t xid, uint8_t revertTo);
+  // x11_geometry.cpp
   void ReadFrameExtents(HostWindow& hw);
   void ReadState(HostWindow& hw);
   void FitContent(HostWindow& hw);
   void KeepUserSize(HostWindow& hw);
+  void Resize(const HostWindow& hw, Size content);
   void Report(WindowId id, HostWindow& hw, HostEvents& sink);
 
   // x11_wait.cpp
   void Deliver(HostEvents& sink);
-  void Dispatch(XEvent& ev, HostEvents& sink);
-  void OnScreenSize(Size size, HostEvents& sink);
-  void OnKey(WindowId id, XKeyEvent& ev, HostEvents& sink);
   void AbandonAll();
   // x11_focus_return.cpp: without a window manager, the frame that had the focus before a
   // cover takes it back when the cover goes.
   void ReturnFocus();
+  // x11_dispatch.cpp: one handler for each kind of event.
+  void Dispatch(const xcb_generic_event_t& ev, HostEvents& sink);
+  void OnError(const xcb_generic_error_t& e);
+  void OnExpose(const xcb_expose_event_t& e, HostEvents& sink);
+  void OnConfigureNotify(const xcb_configure_notify_event_t& e, HostEvents& sink);
+  void OnMapNotify(const xcb_map_notify_event_t& e, HostEvents& sink);
+  void OnUnmapNotify(const xcb_unmap_notify_event_t& e, HostEvents& sink);
+  void OnPropertyNotify(const xcb_property_notify_event_t& e, HostEvents& sink);
+  void OnDestroyNotify(const xcb_destroy_notify_event_t& e, HostEvents& sink);
+  void OnClientMessage(const xcb_client_message_event_t& e, HostEvents& sink);
+  void OnFocus(const xcb_focus_in_event_t& e, bool in, HostEvents& sink);
+  void OnKey(const xcb_key_press_event_t& e, bool up, HostEvents& sink);
+  void OnButton(const xcb_button_press_event_t& e, bool down, HostEvents& sink);
+  void OnMotion(const xcb_motion_notify_event_t& e, HostEvents& sink);
+  void OnScreenSize(Size size, HostEvents& sink);
+  // The host window an event names, nullptr (and id 0) when none of ours.
+  HostWindow* Target(xcb_window_t xid, WindowId& id);
 
   Connection conn_;
+  Keyboard keyboard_;
   SignalPipe signals_;
-  IdlePages idlePages_;
   ServerSaver saver_;
   bus::SessionBus bus_;
   // The bus's part of the wait (x11_desktop_news.cpp): blanking told, its descriptor and
@@ -174,27 +205,13 @@ class X11Host final : public Host {
   // read before any event is taken: the tick asks for the pointer and then the key table.
   Point lastPointer_;
   unsigned lastMask_ = 0;
-  std::array<uint8_t, 32> lastKeys_{};
+  std::bitset<256> lastKeys_;
   bool sampleFresh_ = false;
-  // A round trip, ours through XCB or one of Xlib's, leaves the events that came before its
-  // reply in XCB's queue, where neither poll nor Xlib's queue sees them. `xcbQueued_` marks our
-  // own; Xlib's show as a change of the last request it knows to be processed.
-  bool xcbQueued_ = false;
-  unsigned long drainedAt_ = 0;
-  // Takes such events over into Xlib's queue (one read) when a round trip may have left some.
-  void TakeOverQueued();
-  std::vector<XEvent> deferred_;
+  std::vector<Event> deferred_;
   std::array<uint8_t, 256> keyIndex_{};  // keycode -> key table index
   std::bitset<256> latchedKeys_;
   std::bitset<32> latchedButtons_;
   std::bitset<256> keysDown_;  // for telling auto-repeat from a new press
-  // Indicator numbers of Caps, Num and Scroll Lock (-1 when the keyboard has none), and the
-  // lit indicators, kept from the keyboard extension's notifications rather than asked for at
-  // every key-table read.
-  int capsIndicator_ = -1, numIndicator_ = -1, scrollIndicator_ = -1;
-  int xkbEvent_ = -1;
-  unsigned indicators_ = 0;
-  bool TakeIndicatorEvent(const XEvent& ev);
   bool abandoned_ = false;
   NullSurface nullSurface_;
 };

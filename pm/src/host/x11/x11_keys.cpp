@@ -1,88 +1,88 @@
 // SPDX-License-Identifier: MIT
 #include "host/x11/x11_keys.h"
 
-#include <X11/keysym.h>
+#include <xkbcommon/xkbcommon-keysyms.h>
 
 #include "pm/pmwin.h"
 
 namespace pm::host::x11 {
 
 uint16_t VirtualKey(uint32_t keysym) {
-  if (keysym >= XK_F1 && keysym <= XK_F24) return VK_F1 + (keysym - XK_F1);
+  if (keysym >= XKB_KEY_F1 && keysym <= XKB_KEY_F24) return VK_F1 + (keysym - XKB_KEY_F1);
   switch (keysym) {
-    case XK_BackSpace:
+    case XKB_KEY_BackSpace:
       return VK_BACKSPACE;
-    case XK_Tab:
-    case XK_KP_Tab:
+    case XKB_KEY_Tab:
+    case XKB_KEY_KP_Tab:
       return VK_TAB;
-    case XK_ISO_Left_Tab:
+    case XKB_KEY_ISO_Left_Tab:
       return VK_BACKTAB;
-    case XK_Return:
+    case XKB_KEY_Return:
       return VK_NEWLINE;
-    case XK_KP_Enter:
+    case XKB_KEY_KP_Enter:
       return VK_ENTER;
-    case XK_Shift_L:
-    case XK_Shift_R:
+    case XKB_KEY_Shift_L:
+    case XKB_KEY_Shift_R:
       return VK_SHIFT;
-    case XK_Control_L:
-    case XK_Control_R:
+    case XKB_KEY_Control_L:
+    case XKB_KEY_Control_R:
       return VK_CTRL;
-    case XK_Alt_L:
-    case XK_Meta_L:
+    case XKB_KEY_Alt_L:
+    case XKB_KEY_Meta_L:
       return VK_ALT;
-    case XK_Alt_R:
-    case XK_Meta_R:
-    case XK_ISO_Level3_Shift:
-    case XK_Mode_switch:
+    case XKB_KEY_Alt_R:
+    case XKB_KEY_Meta_R:
+    case XKB_KEY_ISO_Level3_Shift:
+    case XKB_KEY_Mode_switch:
       return VK_ALTGRAF;
-    case XK_Pause:
+    case XKB_KEY_Pause:
       return VK_PAUSE;
-    case XK_Break:
+    case XKB_KEY_Break:
       return VK_BREAK;
-    case XK_Caps_Lock:
+    case XKB_KEY_Caps_Lock:
       return VK_CAPSLOCK;
-    case XK_Escape:
+    case XKB_KEY_Escape:
       return VK_ESC;
-    case XK_space:
-    case XK_KP_Space:
+    case XKB_KEY_space:
+    case XKB_KEY_KP_Space:
       return VK_SPACE;
-    case XK_Prior:
-    case XK_KP_Prior:
+    case XKB_KEY_Prior:
+    case XKB_KEY_KP_Prior:
       return VK_PAGEUP;
-    case XK_Next:
-    case XK_KP_Next:
+    case XKB_KEY_Next:
+    case XKB_KEY_KP_Next:
       return VK_PAGEDOWN;
-    case XK_End:
-    case XK_KP_End:
+    case XKB_KEY_End:
+    case XKB_KEY_KP_End:
       return VK_END;
-    case XK_Home:
-    case XK_KP_Home:
+    case XKB_KEY_Home:
+    case XKB_KEY_KP_Home:
       return VK_HOME;
-    case XK_Left:
-    case XK_KP_Left:
+    case XKB_KEY_Left:
+    case XKB_KEY_KP_Left:
       return VK_LEFT;
-    case XK_Up:
-    case XK_KP_Up:
+    case XKB_KEY_Up:
+    case XKB_KEY_KP_Up:
       return VK_UP;
-    case XK_Right:
-    case XK_KP_Right:
+    case XKB_KEY_Right:
+    case XKB_KEY_KP_Right:
       return VK_RIGHT;
-    case XK_Down:
-    case XK_KP_Down:
+    case XKB_KEY_Down:
+    case XKB_KEY_KP_Down:
       return VK_DOWN;
-    case XK_Print:
+    case XKB_KEY_Print:
       return VK_PRINTSCRN;
-    case XK_Sys_Req:
+    case XKB_KEY_Sys_Req:
       return VK_SYSRQ;
-    case XK_Insert:
-    case XK_KP_Insert:
+    case XKB_KEY_Insert:
+    case XKB_KEY_KP_Insert:
       return VK_INSERT;
-    case XK_Delete:
-    case XK_KP_Delete:
+    case XKB_KEY_Delete:
+    case XKB_KEY_KP_Delete:
       return VK_DELETE;
-    case XK_Scroll_Lock:
+    case XKB_KEY_Scroll_Lock:
       return VK_SCRLLOCK;
-    case XK_Num_Lock:
+    case XKB_KEY_Num_Lock:
       return VK_NUMLOCK;
     default:
       return 0;
@@ -91,15 +91,15 @@ uint16_t VirtualKey(uint32_t keysym) {
 
 uint8_t ControlCharacter(uint32_t keysym) {
   switch (keysym) {
-    case XK_BackSpace:
+    case XKB_KEY_BackSpace:
       return '\b';
-    case XK_Tab:
-    case XK_KP_Tab:
+    case XKB_KEY_Tab:
+    case XKB_KEY_KP_Tab:
       return '\t';
-    case XK_Return:
-    case XK_KP_Enter:
+    case XKB_KEY_Return:
+    case XKB_KEY_KP_Enter:
       return '\r';
-    case XK_Escape:
+    case XKB_KEY_Escape:
       return 0x1B;
     default:
       return 0;
@@ -118,7 +118,7 @@ uint8_t KeyTableIndex(uint32_t keysym) {
     return static_cast<uint8_t>(keysym);
   }
   // Keypad characters sit at keysym 0xFF80 + their ASCII code.
-  if ((keysym >= XK_KP_Multiply && keysym <= XK_KP_9) || keysym == XK_KP_Equal) {
+  if ((keysym >= XKB_KEY_KP_Multiply && keysym <= XKB_KEY_KP_9) || keysym == XKB_KEY_KP_Equal) {
     return static_cast<uint8_t>(keysym - 0xFF80);
   }
   return kOtherKeyIndex;

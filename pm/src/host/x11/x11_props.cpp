@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "host/x11/x11_props.h"
 
-#include <X11/Xatom.h>
+#include <cstdlib>
 
 namespace pm::host::x11 {
 
@@ -20,45 +20,48 @@ std::string Latin1ToUtf8(std::string_view s) {
   return out;
 }
 
-void SetText(Display* dpy, Window w, Atom prop, Atom type, const std::string& text) {
-  XChangeProperty(dpy, w, prop, type, 8, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(text.data()),
-                  static_cast<int>(text.size()));
+void SetText(xcb_connection_t* c, xcb_window_t w, xcb_atom_t prop, xcb_atom_t type,
+             std::string_view text) {
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, prop, type, 8,
+                      static_cast<uint32_t>(text.size()), text.data());
 }
 
-void SetCardinal(Display* dpy, Window w, Atom prop, long value) {
-  XChangeProperty(dpy, w, prop, XA_CARDINAL, 32, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(&value), 1);
+void SetItems(xcb_connection_t* c, xcb_window_t w, xcb_atom_t prop, xcb_atom_t type,
+              std::span<const uint32_t> items) {
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, prop, type, 32,
+                      static_cast<uint32_t>(items.size()), items.data());
 }
 
-std::vector<long> GetLongs(Display* dpy, Window w, Atom prop, Atom type) {
-  Atom actual = 0;
-  int format = 0;
-  unsigned long n = 0;
-  unsigned long rest = 0;
-  unsigned char* data = nullptr;
-  std::vector<long> out;
-  if (XGetWindowProperty(dpy, w, prop, 0, 64, False, type, &actual, &format, &n, &rest, &data) ==
-          Success &&
-      data != nullptr) {
-    if (format == 32) {
-      const long* items = reinterpret_cast<const long*>(data);
-      out.assign(items, items + n);
-    }
-    XFree(data);
+Property GetProperty(xcb_connection_t* c, xcb_window_t w, xcb_atom_t prop, xcb_atom_t type) {
+  Property p;
+  const auto cookie = xcb_get_property(c, 0, w, prop, type, 0, 64);
+  p.reply_.reset(xcb_get_property_reply(c, cookie, nullptr));
+  xcb_get_property_reply_t* r = p.reply_.get();
+  // Another type than asked for comes without a value.
+  if (r != nullptr && r->type == type) {
+    const int length = xcb_get_property_value_length(r);
+    p.value_.format = r->format;
+    p.value_.bytes = {static_cast<const uint8_t*>(xcb_get_property_value(r)),
+                      static_cast<size_t>(length > 0 ? length : 0)};
   }
-  return out;
+  return p;
 }
 
-void SendToRoot(Display* dpy, Window root, Window w, Atom type, std::initializer_list<long> l) {
-  XEvent ev = {};
-  ev.xclient.type = ClientMessage;
-  ev.xclient.window = w;
-  ev.xclient.message_type = type;
-  ev.xclient.format = 32;
-  int i = 0;
-  for (long v : l) ev.xclient.data.l[i++] = v;
-  XSendEvent(dpy, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+void SendToRoot(xcb_connection_t* c, xcb_window_t root, xcb_window_t w, xcb_atom_t type,
+                std::initializer_list<uint32_t> data) {
+  xcb_client_message_event_t ev = {};
+  ev.response_type = XCB_CLIENT_MESSAGE;
+  ev.format = 32;
+  ev.window = w;
+  ev.type = type;
+  size_t i = 0;
+  for (uint32_t v : data) {
+    if (i < 5) ev.data.data32[i++] = v;
+  }
+  // The event travels as its 32 bytes.
+  xcb_send_event(c, 0, root,
+                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&ev));
 }
 
 }  // namespace pm::host::x11

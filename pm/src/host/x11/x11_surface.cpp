@@ -1,195 +1,208 @@
 // SPDX-License-Identifier: MIT
 #include "host/x11/x11_surface.h"
 
-#include <X11/Xutil.h>
-
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <vector>
 
 namespace pm::host::x11 {
 namespace {
-
-// Writes client memory into a drawable; XInitImage describes our buffer, Xlib converts.
-void PutPixels(Display* dpy, Drawable d, int depth, int bitsPerPixel, char* data, int cx, int cy,
-               int stride) {
-  XImage img = {};
-  img.width = cx;
-  img.height = cy;
-  img.format = ZPixmap;
-  img.data = data;
-  img.byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
-  img.bitmap_unit = 32;
-  img.bitmap_bit_order = MSBFirst;
-  img.bitmap_pad = 32;
-  img.depth = depth;
-  img.bytes_per_line = stride;
-  img.bits_per_pixel = bitsPerPixel;
-  if (!XInitImage(&img)) return;
-  GC gc = XCreateGC(dpy, d, 0, nullptr);
-  XPutImage(dpy, d, gc, &img, 0, 0, 0, 0, static_cast<unsigned>(cx), static_cast<unsigned>(cy));
-  XFreeGC(dpy, gc);
-}
 
 bool Sane(int32_t cx, int32_t cy, size_t have) {
   return cx > 0 && cy > 0 && cx <= 4096 && cy <= 4096 &&
          static_cast<size_t>(cx) * static_cast<size_t>(cy) <= have;
 }
 
-RenderColour Premultiplied(Argb c) {
-  unsigned a = c >> 24;
-  auto ch = [a](unsigned v) { return static_cast<uint16_t>(v * a * 257 / 255); };
-  return RenderColour{ch((c >> 16) & 0xFF), ch((c >> 8) & 0xFF), ch(c & 0xFF),
-                      static_cast<uint16_t>(a * 257)};
+// Writes rows of a ZPixmap image, already in the server's row layout, into a drawable: in
+// bands, each of which fits one request.
+void PutRows(const DrawTarget& t, xcb_drawable_t d, uint8_t depth, const std::vector<uint8_t>& rows,
+             uint32_t rowBytes, uint16_t cx, uint16_t cy) {
+  constexpr uint32_t kHeader = 24;  // PutImage's fixed part
+  const uint64_t maxBytes = uint64_t{xcb_get_maximum_request_length(t.c)} * 4;
+  if (maxBytes <= kHeader + rowBytes) return;
+  const auto perBand =
+      static_cast<uint16_t>(std::min<uint64_t>((maxBytes - kHeader) / rowBytes, cy));
+  const xcb_gcontext_t gc = xcb_generate_id(t.c);
+  xcb_create_gc(t.c, gc, d, 0, nullptr);
+  for (uint16_t y = 0; y < cy; y = static_cast<uint16_t>(y + perBand)) {
+    const auto band = static_cast<uint16_t>(std::min<uint32_t>(perBand, cy - y));
+    xcb_put_image(t.c, XCB_IMAGE_FORMAT_Z_PIXMAP, d, gc, cx, band, 0, static_cast<int16_t>(y), 0,
+                  depth, band * rowBytes, rows.data() + size_t{y} * rowBytes);
+  }
+  xcb_free_gc(t.c, gc);
 }
 
-XPoint At(int32_t x, int32_t y) { return {static_cast<short>(x), static_cast<short>(y)}; }
+xcb_render_color_t Premultiplied(Argb c) {
+  unsigned a = c >> 24;
+  auto ch = [a](unsigned v) { return static_cast<uint16_t>(v * a * 257 / 255); };
+  return {ch((c >> 16) & 0xFF), ch((c >> 8) & 0xFF), ch(c & 0xFF), static_cast<uint16_t>(a * 257)};
+}
 
-XRectangle XRect(int32_t x, int32_t y, int32_t cx, int32_t cy) {
-  return {static_cast<short>(x), static_cast<short>(y), static_cast<unsigned short>(cx),
-          static_cast<unsigned short>(cy)};
+// Drawing coordinates on the wire; what the core draws lies within its windows.
+int16_t Coord(int32_t v) {
+  return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX));
+}
+uint16_t Extent(int32_t v) { return static_cast<uint16_t>(std::clamp<int32_t>(v, 0, UINT16_MAX)); }
+
+xcb_rectangle_t XRect(int32_t x, int32_t y, int32_t cx, int32_t cy) {
+  return {Coord(x), Coord(y), Extent(cx), Extent(cy)};
 }
 
 }  // namespace
 
 GlyphCache::~GlyphCache() {
   for (auto& [key, e] : entries_) {
-    render_.FreePicture(e.picture);
-    XFreePixmap(dpy_, e.pixmap);
+    xcb_render_free_picture(target_.c, e.picture);
+    xcb_free_pixmap(target_.c, e.pixmap);
   }
 }
 
-Picture GlyphCache::Get(const Mask& mask) {
+xcb_render_picture_t GlyphCache::Get(const Mask& mask) {
   if (!Sane(mask.cx, mask.cy, mask.alpha.size())) return 0;
   Key key{mask.alpha.data(), (static_cast<uint64_t>(mask.cx) << 32) | uint32_t(mask.cy)};
   if (auto it = entries_.find(key); it != entries_.end()) return it->second.picture;
 
-  const PictFormat a8 = render_.formats().a8;
-  if (a8 == 0) return 0;
-  int stride = (mask.cx + 3) & ~3;
-  std::vector<char> rows(static_cast<size_t>(stride) * mask.cy);
+  const uint32_t a8 = target_.formats.a8;
+  const uint32_t stride = target_.RowBytes(8, 8, static_cast<uint32_t>(mask.cx));
+  if (a8 == 0 || stride == 0) return 0;
+  std::vector<uint8_t> rows(size_t{stride} * static_cast<size_t>(mask.cy));
   for (int y = 0; y < mask.cy; ++y) {
     auto src = mask.alpha.subspan(static_cast<size_t>(y) * mask.cx, mask.cx);
     std::copy(src.begin(), src.end(), rows.begin() + static_cast<ptrdiff_t>(y) * stride);
   }
-  Pixmap pm = XCreatePixmap(dpy_, root_, mask.cx, mask.cy, 8);
-  PutPixels(dpy_, pm, 8, 8, rows.data(), mask.cx, mask.cy, stride);
-  Picture pic = render_.CreatePicture(pm, a8);
+  xcb_connection_t* c = target_.c;
+  const xcb_pixmap_t pm = xcb_generate_id(c);
+  xcb_create_pixmap(c, 8, pm, target_.root, static_cast<uint16_t>(mask.cx),
+                    static_cast<uint16_t>(mask.cy));
+  PutRows(target_, pm, 8, rows, stride, static_cast<uint16_t>(mask.cx),
+          static_cast<uint16_t>(mask.cy));
+  const xcb_render_picture_t pic = xcb_generate_id(c);
+  xcb_render_create_picture(c, pic, pm, a8, 0, nullptr);
   entries_.emplace(key, Entry{pm, pic});
   return pic;
 }
 
-bool UploadArgb(Display* dpy, Render& render, Window root, const Image& image, Pixmap& pixmap,
-                Picture& picture) {
+bool UploadArgb(const DrawTarget& t, const Image& image, xcb_pixmap_t& pixmap,
+                xcb_render_picture_t& picture) {
   if (!Sane(image.cx, image.cy, image.pixels.size())) return false;
-  const PictFormat argb = render.formats().argb32;
-  if (argb == 0) return false;
-  size_t n = static_cast<size_t>(image.cx) * image.cy;
-  std::vector<uint32_t> pre(n);
-  for (size_t i = 0; i < n; ++i) {
-    uint32_t c = image.pixels[i];
-    uint32_t a = c >> 24;
-    auto ch = [a](uint32_t v) { return (v * a + 127) / 255; };
-    pre[i] = (a << 24) | (ch((c >> 16) & 0xFF) << 16) | (ch((c >> 8) & 0xFF) << 8) | ch(c & 0xFF);
+  const uint32_t argb = t.formats.argb32;
+  const uint32_t stride = t.RowBytes(32, 32, static_cast<uint32_t>(image.cx));
+  if (argb == 0 || stride == 0) return false;
+  std::vector<uint8_t> rows(size_t{stride} * static_cast<size_t>(image.cy));
+  for (int32_t y = 0; y < image.cy; ++y) {
+    for (int32_t x = 0; x < image.cx; ++x) {
+      const uint32_t c = image.pixels[static_cast<size_t>(y) * image.cx + x];
+      const uint32_t a = c >> 24;
+      auto ch = [a](uint32_t v) { return (v * a + 127) / 255; };
+      uint32_t p =
+          (a << 24) | (ch((c >> 16) & 0xFF) << 16) | (ch((c >> 8) & 0xFF) << 8) | ch(c & 0xFF);
+      if (t.swapPixels) p = __builtin_bswap32(p);
+      std::memcpy(rows.data() + static_cast<size_t>(y) * stride + static_cast<size_t>(x) * 4, &p,
+                  sizeof p);
+    }
   }
-  pixmap = XCreatePixmap(dpy, root, image.cx, image.cy, 32);
-  PutPixels(dpy, pixmap, 32, 32, reinterpret_cast<char*>(pre.data()), image.cx, image.cy,
-            image.cx * 4);
-  picture = render.CreatePicture(pixmap, argb);
+  pixmap = xcb_generate_id(t.c);
+  xcb_create_pixmap(t.c, 32, pixmap, t.root, static_cast<uint16_t>(image.cx),
+                    static_cast<uint16_t>(image.cy));
+  PutRows(t, pixmap, 32, rows, stride, static_cast<uint16_t>(image.cx),
+          static_cast<uint16_t>(image.cy));
+  picture = xcb_generate_id(t.c);
+  xcb_render_create_picture(t.c, picture, pixmap, argb, 0, nullptr);
   return true;
 }
 
-WindowSurface::WindowSurface(Display* dpy, Render& render, Window window, Visual* visual,
-                             GlyphCache& glyphs)
-    : dpy_(dpy), render_(render), window_(window), visual_(visual), glyphs_(glyphs) {
-  gc_ = XCreateGC(dpy_, window_, 0, nullptr);
-  if (const PictFormat f = render_.formats().visual; f != 0) {
-    const uint32_t subwindowMode[] = {ClipByChildren};
-    picture_ = render_.CreatePicture(window_, f, CPSubwindowMode, subwindowMode);
+WindowSurface::WindowSurface(const DrawTarget& target, xcb_window_t window, GlyphCache& glyphs)
+    : target_(target), c_(target.c), window_(window), glyphs_(glyphs) {
+  gc_ = xcb_generate_id(c_);
+  xcb_create_gc(c_, gc_, window_, 0, nullptr);
+  if (const uint32_t f = target_.formats.visual; f != 0) {
+    picture_ = xcb_generate_id(c_);
+    const uint32_t subwindowMode[] = {XCB_SUBWINDOW_MODE_CLIP_BY_CHILDREN};
+    xcb_render_create_picture(c_, picture_, window_, f, XCB_RENDER_CP_SUBWINDOW_MODE,
+                              subwindowMode);
   }
 }
 
 WindowSurface::~WindowSurface() {
-  // Also on a lost connection: Xlib drops the requests of a display that had an I/O error,
-  // and freeing here releases the client-side memory of the GC.
-  if (picture_ != 0) render_.FreePicture(picture_);
-  XFreeGC(dpy_, gc_);
+  // On a lost connection XCB sends nothing more: these only cost a call.
+  if (picture_ != 0) xcb_render_free_picture(c_, picture_);
+  xcb_free_gc(c_, gc_);
 }
 
 void WindowSurface::Begin(int32_t height) {
   flip_ = Flip{height};
   if (dead_) return;
-  XSetClipMask(dpy_, gc_, None);
-  if (picture_ != 0) {
-    const uint32_t noClipMask[] = {None};
-    render_.ChangePicture(picture_, CPClipMask, noClipMask);
-  }
+  const uint32_t none[] = {XCB_NONE};
+  xcb_change_gc(c_, gc_, XCB_GC_CLIP_MASK, none);
+  if (picture_ != 0) xcb_render_change_picture(c_, picture_, XCB_RENDER_CP_CLIP_MASK, none);
 }
 
 void WindowSurface::SetClip(const Rect& clip) {
   if (dead_) return;
-  XRectangle r = {};
+  xcb_rectangle_t r = {};
   if (!clip.Empty()) r = XRect(clip.x, flip_.Y(clip.y, clip.cy), clip.cx, clip.cy);
-  XSetClipRectangles(dpy_, gc_, 0, 0, &r, 1, Unsorted);
-  if (picture_ != 0) render_.SetPictureClipRectangles(picture_, 0, 0, {&r, 1});
+  xcb_set_clip_rectangles(c_, XCB_CLIP_ORDERING_UNSORTED, gc_, 0, 0, 1, &r);
+  if (picture_ != 0) xcb_render_set_picture_clip_rectangles(c_, picture_, 0, 0, 1, &r);
 }
 
-unsigned long WindowSurface::Pixel(Argb colour) const {
-  auto place = [](unsigned v, unsigned long mask) -> unsigned long {
+uint32_t WindowSurface::Pixel(Argb colour) const {
+  auto place = [](unsigned v, uint32_t mask) -> uint32_t {
     if (mask == 0) return 0;
     int shift = std::countr_zero(mask);
     int bits = std::popcount(mask);
-    unsigned long scaled = bits >= 8 ? static_cast<unsigned long>(v) << (bits - 8)
-                                     : static_cast<unsigned long>(v) >> (8 - bits);
+    uint32_t scaled =
+        bits >= 8 ? static_cast<uint32_t>(v) << (bits - 8) : static_cast<uint32_t>(v) >> (8 - bits);
     return (scaled << shift) & mask;
   };
-  return place((colour >> 16) & 0xFF, visual_->red_mask) |
-         place((colour >> 8) & 0xFF, visual_->green_mask) |
-         place(colour & 0xFF, visual_->blue_mask);
+  return place((colour >> 16) & 0xFF, target_.redMask) |
+         place((colour >> 8) & 0xFF, target_.greenMask) | place(colour & 0xFF, target_.blueMask);
 }
 
 void WindowSurface::FillRect(const Rect& r, Argb colour) {
   if (dead_ || r.Empty()) return;
-  int y = flip_.Y(r.y, r.cy);
+  const xcb_rectangle_t rect = XRect(r.x, flip_.Y(r.y, r.cy), r.cx, r.cy);
   if ((colour >> 24) == 0xFF || picture_ == 0) {
-    XSetForeground(dpy_, gc_, Pixel(colour));
-    XFillRectangle(dpy_, window_, gc_, r.x, y, static_cast<unsigned>(r.cx),
-                   static_cast<unsigned>(r.cy));
+    const uint32_t fg[] = {Pixel(colour)};
+    xcb_change_gc(c_, gc_, XCB_GC_FOREGROUND, fg);
+    xcb_poly_fill_rectangle(c_, window_, gc_, 1, &rect);
     return;
   }
-  const XRectangle rect = XRect(r.x, y, r.cx, r.cy);
-  render_.FillRectangles(PictOpOver, picture_, Premultiplied(colour), {&rect, 1});
+  xcb_render_fill_rectangles(c_, XCB_RENDER_PICT_OP_OVER, picture_, Premultiplied(colour), 1,
+                             &rect);
 }
 
 void WindowSurface::DrawMask(Point at, const Mask& mask, Argb colour) {
   if (dead_ || picture_ == 0) return;
-  Picture glyph = glyphs_.Get(mask);
+  const xcb_render_picture_t glyph = glyphs_.Get(mask);
   if (glyph == 0) return;
-  const Picture src = render_.CreateSolidFill(Premultiplied(colour));
-  if (src == 0) return;
-  render_.Composite(PictOpOver, src, glyph, picture_, {0, 0}, {0, 0},
-                    At(at.x, flip_.Y(at.y, mask.cy)), static_cast<uint16_t>(mask.cx),
-                    static_cast<uint16_t>(mask.cy));
-  render_.FreePicture(src);
+  const xcb_render_picture_t src = xcb_generate_id(c_);
+  xcb_render_create_solid_fill(c_, src, Premultiplied(colour));
+  xcb_render_composite(c_, XCB_RENDER_PICT_OP_OVER, src, glyph, picture_, 0, 0, 0, 0, Coord(at.x),
+                       Coord(flip_.Y(at.y, mask.cy)), Extent(mask.cx), Extent(mask.cy));
+  xcb_render_free_picture(c_, src);
 }
 
 void WindowSurface::DrawImage(Point at, const Image& image) {
   if (dead_ || picture_ == 0) return;
-  Pixmap pm = 0;
-  Picture pic = 0;
-  if (!UploadArgb(dpy_, render_, window_, image, pm, pic)) return;
-  render_.Composite(PictOpOver, pic, None, picture_, {0, 0}, {0, 0},
-                    At(at.x, flip_.Y(at.y, image.cy)), static_cast<uint16_t>(image.cx),
-                    static_cast<uint16_t>(image.cy));
-  render_.FreePicture(pic);
-  XFreePixmap(dpy_, pm);
+  xcb_pixmap_t pm = 0;
+  xcb_render_picture_t pic = 0;
+  if (!UploadArgb(target_, image, pm, pic)) return;
+  xcb_render_composite(c_, XCB_RENDER_PICT_OP_OVER, pic, XCB_NONE, picture_, 0, 0, 0, 0,
+                       Coord(at.x), Coord(flip_.Y(at.y, image.cy)), Extent(image.cx),
+                       Extent(image.cy));
+  xcb_render_free_picture(c_, pic);
+  xcb_free_pixmap(c_, pm);
 }
 
 void WindowSurface::DrawLine(Point from, Point to, Argb colour) {
   if (dead_) return;
-  XSetForeground(dpy_, gc_, Pixel(colour));
+  const uint32_t fg[] = {Pixel(colour)};
+  xcb_change_gc(c_, gc_, XCB_GC_FOREGROUND, fg);
   // Zero-width lines with the default CapButt include both end points.
-  XDrawLine(dpy_, window_, gc_, from.x, flip_.Y(from.y), to.x, flip_.Y(to.y));
+  const xcb_segment_t s = {Coord(from.x), Coord(flip_.Y(from.y)), Coord(to.x),
+                           Coord(flip_.Y(to.y))};
+  xcb_poly_segment(c_, window_, gc_, 1, &s);
 }
 
 }  // namespace pm::host::x11

@@ -2,9 +2,8 @@
 // Frames: managed top-level windows, described to the window manager through ICCCM, EWMH and
 // Motif properties; their show states go through the window manager as requests. Geometry is
 // in x11_geometry.cpp, the cover in x11_cover.cpp.
-#include <X11/Xatom.h>
-#include <X11/Xutil.h>
 #include <unistd.h>
+#include <xcb/xcb_icccm.h>
 
 #include <algorithm>
 #include <string>
@@ -12,13 +11,15 @@
 
 #include "host/x11/x11_host.h"
 #include "host/x11/x11_props.h"
+#include "host/x11/x11_wire_fit.h"
 
 namespace pm::host::x11 {
 namespace {
 
-constexpr long kFrameEvents = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
-                              ButtonReleaseMask | PointerMotionMask | StructureNotifyMask |
-                              PropertyChangeMask | FocusChangeMask;
+constexpr uint32_t kFrameEvents =
+    XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE |
+    XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION |
+    XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_FOCUS_CHANGE;
 
 }  // namespace
 
@@ -43,7 +44,7 @@ WindowId X11Host::CreateWindow(const WindowSpec& spec) {
     SetTitle(id, spec.title);
     if (spec.transientFor != 0) {
       if (HostWindow* owner = Find(spec.transientFor)) {
-        XSetTransientForHint(conn_.dpy(), it->second.xid, owner->xid);
+        xcb_icccm_set_wm_transient_for(conn_.xcb(), it->second.xid, owner->xid);
       }
     }
   }
@@ -52,61 +53,65 @@ WindowId X11Host::CreateWindow(const WindowSpec& spec) {
 }
 
 void X11Host::CreateFrame(HostWindow& hw, const WindowSpec& spec) {
-  Display* dpy = conn_.dpy();
+  xcb_connection_t* c = conn_.xcb();
   const Atoms& a = conn_.atoms();
   if (const auto& seen = seenInsets_[spec.decor.titleBar ? 1 : 0]) hw.insets = *seen;
   hw.content = {std::max(1, spec.outer.cx - hw.insets.left - hw.insets.right),
                 std::max(1, spec.outer.cy - hw.insets.top - hw.insets.bottom)};
-  XSetWindowAttributes attrs = {};
-  attrs.event_mask = kFrameEvents;
-  attrs.background_pixmap = None;
-  int top = screen_.cy - (spec.outer.y + spec.outer.cy);
-  conn_.BeginCheck();
-  hw.xid = XCreateWindow(dpy, conn_.root(), spec.outer.x, top, hw.content.cx, hw.content.cy, 0,
-                         CopyFromParent, InputOutput, CopyFromParent, CWEventMask | CWBackPixmap,
-                         &attrs);
-  if (!conn_.EndCheck()) {
-    hw.xid = 0;
+  const int64_t top = int64_t{screen_.cy} - (int64_t{spec.outer.y} + spec.outer.cy);
+  const WireRect r = ToWire(spec.outer.x, top, hw.content.cx, hw.content.cy);
+  hw.content = {r.cx, r.cy};
+  const uint32_t values[] = {XCB_BACK_PIXMAP_NONE, kFrameEvents};
+  const xcb_window_t xid = xcb_generate_id(c);
+  // Checked: the server answers before the call returns, so a refused window is no window.
+  if (xcb_generic_error_t* e = xcb_request_check(
+          c, xcb_create_window_checked(c, XCB_COPY_FROM_PARENT, xid, conn_.root(), r.x, r.y, r.cx,
+                                       r.cy, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                                       XCB_CW_BACK_PIXMAP | XCB_CW_EVENT_MASK, values))) {
+    std::free(e);
     return;
   }
+  if (!Alive()) return;
+  hw.xid = xid;
 
   std::string cls(spec.className);
   std::string wmClass = cls + '\0' + cls + '\0';
-  XChangeProperty(dpy, hw.xid, XA_WM_CLASS, XA_STRING, 8, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(wmClass.data()),
-                  static_cast<int>(wmClass.size()));
-  Atom protocols[] = {a.wmDeleteWindow};
-  XSetWMProtocols(dpy, hw.xid, protocols, 1);
-  XWMHints wm = {};
-  wm.flags = InputHint | StateHint;
-  wm.input = True;
-  wm.initial_state = NormalState;
-  XSetWMHints(dpy, hw.xid, &wm);
-  SetCardinal(dpy, hw.xid, a.netWmPid, static_cast<long>(getpid()));
-  long type =
-      static_cast<long>(spec.transientFor != 0 ? a.netWmWindowTypeDialog : a.netWmWindowTypeNormal);
-  XChangeProperty(dpy, hw.xid, a.netWmWindowType, XA_ATOM, 32, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(&type), 1);
+  xcb_icccm_set_wm_class(c, xid, static_cast<uint32_t>(wmClass.size()), wmClass.data());
+  xcb_atom_t protocols[] = {a.wmDeleteWindow};
+  xcb_icccm_set_wm_protocols(c, xid, a.wmProtocols, 1, protocols);
+  SetWmHints(hw, false);
+  const uint32_t pid[] = {static_cast<uint32_t>(getpid())};
+  SetItems(c, xid, a.netWmPid, XCB_ATOM_CARDINAL, pid);
+  const uint32_t type[] = {spec.transientFor != 0 ? a.netWmWindowTypeDialog
+                                                  : a.netWmWindowTypeNormal};
+  SetItems(c, xid, a.netWmWindowType, XCB_ATOM_ATOM, type);
   if (!spec.decor.taskList) {
-    long skip = static_cast<long>(a.netWmStateSkipTaskbar);
-    XChangeProperty(dpy, hw.xid, a.netWmState, XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&skip), 1);
+    const uint32_t skip[] = {a.netWmStateSkipTaskbar};
+    SetItems(c, xid, a.netWmState, XCB_ATOM_ATOM, skip);
   }
 
-  XSizeHints size = {};
-  size.flags = PSize | PWinGravity;
-  size.width = hw.content.cx;
-  size.height = hw.content.cy;
-  size.win_gravity = NorthWestGravity;
+  xcb_size_hints_t size = {};
+  xcb_icccm_size_hints_set_size(&size, 0, r.cx, r.cy);
+  xcb_icccm_size_hints_set_win_gravity(&size, XCB_GRAVITY_NORTH_WEST);
   if (!spec.shellPosition) {
-    size.flags |= USPosition | PPosition;
-    size.x = spec.outer.x;
-    size.y = top;
+    xcb_icccm_size_hints_set_position(&size, 1, r.x, r.y);
+    size.flags |= XCB_ICCCM_SIZE_HINT_P_POSITION;
   }
-  XSetWMNormalHints(dpy, hw.xid, &size);
+  xcb_icccm_set_wm_normal_hints(c, xid, &size);
   SetMotifHints(hw);
   // Ask the window manager for its decoration sizes before the window is shown.
-  SendToRoot(dpy, conn_.root(), hw.xid, a.netRequestFrameExtents, {});
+  SendToRoot(c, conn_.root(), xid, a.netRequestFrameExtents, {});
+}
+
+void X11Host::SetWmHints(const HostWindow& hw, bool iconic) {
+  xcb_icccm_wm_hints_t wm = {};
+  xcb_icccm_wm_hints_set_input(&wm, 1);
+  if (iconic) {
+    xcb_icccm_wm_hints_set_iconic(&wm);
+  } else {
+    xcb_icccm_wm_hints_set_normal(&wm);
+  }
+  xcb_icccm_set_wm_hints(conn_.xcb(), hw.xid, &wm);
 }
 
 // Functions and decorations from the frame flags. Without a sizing border there are no resize
@@ -115,7 +120,7 @@ void X11Host::CreateFrame(HostWindow& hw, const WindowSpec& spec) {
 // KeepUserSize). Close comes with the system menu, as in PM: a window without one (a dialog
 // with only a title bar) is left by its own keys and buttons.
 void X11Host::SetMotifHints(const HostWindow& hw) {
-  enum : long {
+  enum : uint32_t {
     kHintFunctions = 1,
     kHintDecorations = 2,
     kFuncResize = 2,
@@ -131,8 +136,8 @@ void X11Host::SetMotifHints(const HostWindow& hw) {
     kDecorMaximize = 64,
   };
   const Decor& d = hw.decor;
-  long functions = kFuncMove;
-  long decorations = 0;
+  uint32_t functions = kFuncMove;
+  uint32_t decorations = 0;
   if (d.sysMenu) functions |= kFuncClose;
   if (d.sizeBorder) functions |= kFuncResize, decorations |= kDecorResizeH | kDecorBorder;
   if (d.minButton) functions |= kFuncMinimize, decorations |= kDecorMinimize;
@@ -140,24 +145,23 @@ void X11Host::SetMotifHints(const HostWindow& hw) {
   if (d.border || d.dlgBorder) decorations |= kDecorBorder;
   if (d.titleBar) decorations |= kDecorTitle;
   if (d.sysMenu) decorations |= kDecorMenu;
-  long hints[5] = {kHintFunctions | kHintDecorations, functions, decorations, 0, 0};
-  XChangeProperty(conn_.dpy(), hw.xid, conn_.atoms().motifWmHints, conn_.atoms().motifWmHints, 32,
-                  PropModeReplace, reinterpret_cast<const unsigned char*>(hints), 5);
+  const uint32_t hints[5] = {kHintFunctions | kHintDecorations, functions, decorations, 0, 0};
+  SetItems(conn_.xcb(), hw.xid, conn_.atoms().motifWmHints, conn_.atoms().motifWmHints, hints);
 }
 
 void X11Host::DestroyWindow(WindowId w) {
   auto it = windows_.find(w);
   if (it == windows_.end()) return;
   HostWindow* hw = &it->second;
+  xcb_connection_t* c = conn_.xcb();
   if (hw->gone) {
-    if (hw->cursor != 0 && Alive()) XFreeCursor(conn_.dpy(), hw->cursor);
+    if (hw->cursor != 0 && Alive()) xcb_free_cursor(c, hw->cursor);
   } else if (Alive()) {
-    Display* dpy = conn_.dpy();
-    if (hw->keyboardGrabbed) XUngrabKeyboard(dpy, CurrentTime);
-    if (hw->pointerGrabbed) XUngrabPointer(dpy, CurrentTime);
+    if (hw->keyboardGrabbed) xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
+    if (hw->pointerGrabbed) xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
     hw->surface.reset();
-    XDestroyWindow(dpy, hw->xid);
-    if (hw->cursor != 0) XFreeCursor(dpy, hw->cursor);
+    xcb_destroy_window(c, hw->xid);
+    if (hw->cursor != 0) xcb_free_cursor(c, hw->cursor);
     conn_.Flush();
     if (hw->kind == WindowKind::Cover) ReturnFocus();
   } else if (hw->surface) {
@@ -166,21 +170,34 @@ void X11Host::DestroyWindow(WindowId w) {
   windows_.erase(w);
 }
 
-void X11Host::SetNetState(HostWindow& hw, Atom a, Atom b, bool on) {
-  Display* dpy = conn_.dpy();
-  const Atom state = conn_.atoms().netWmState;
+void X11Host::SetNetState(HostWindow& hw, xcb_atom_t a, xcb_atom_t b, bool on) {
+  xcb_connection_t* c = conn_.xcb();
+  const xcb_atom_t state = conn_.atoms().netWmState;
   if (hw.shown) {
-    SendToRoot(dpy, conn_.root(), hw.xid, state, {on ? 1L : 0L, long(a), long(b), 1L});
+    SendToRoot(c, conn_.root(), hw.xid, state, {on ? 1u : 0u, a, b, 1u});
     return;
   }
   // Withdrawn: the window manager reads the initial state from the property when it is shown.
   // (Once shown, even iconified, the property is the window manager's to write.)
-  std::vector<long> atoms = GetLongs(dpy, hw.xid, state, XA_ATOM);
-  std::erase_if(atoms, [&](long x) { return x == long(a) || x == long(b); });
-  if (on) atoms.insert(atoms.end(), {long(a), long(b)});
-  XChangeProperty(dpy, hw.xid, state, XA_ATOM, 32, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(atoms.data()),
-                  static_cast<int>(atoms.size()));
+  const Property now = GetProperty(c, hw.xid, state, XCB_ATOM_ATOM);
+  std::vector<uint32_t> atoms;
+  for (size_t i = 0; i < now.value().Count32(); ++i) {
+    const uint32_t x = now.value().Item32(i);
+    if (x != a && x != b) atoms.push_back(x);
+  }
+  if (on) atoms.insert(atoms.end(), {a, b});
+  SetItems(c, hw.xid, state, XCB_ATOM_ATOM, atoms);
+}
+
+// ICCCM's iconify request: WM_CHANGE_STATE to the root.
+void X11Host::Iconify(const HostWindow& hw) {
+  SendToRoot(conn_.xcb(), conn_.root(), hw.xid, conn_.atoms().wmChangeState,
+             {XCB_ICCCM_WM_STATE_ICONIC});
+}
+
+void X11Host::Raise(xcb_window_t xid) {
+  const uint32_t above[] = {XCB_STACK_MODE_ABOVE};
+  xcb_configure_window(conn_.xcb(), xid, XCB_CONFIG_WINDOW_STACK_MODE, above);
 }
 
 void X11Host::SetShowState(WindowId w, ShowState state) {
@@ -192,19 +209,14 @@ void X11Host::SetShowState(WindowId w, ShowState state) {
     return;
   }
   if (hw->kind == WindowKind::Popup) return;
-  Display* dpy = conn_.dpy();
   const Atoms& a = conn_.atoms();
   switch (state) {
     case ShowState::Minimized:
       hw->minimizeRequested = true;
       if (hw->mapped) {
-        XIconifyWindow(dpy, hw->xid, conn_.screen());
+        Iconify(*hw);
       } else {
-        XWMHints wm = {};
-        wm.flags = InputHint | StateHint;
-        wm.input = True;
-        wm.initial_state = IconicState;
-        XSetWMHints(dpy, hw->xid, &wm);
+        SetWmHints(*hw, true);
       }
       break;
     case ShowState::Maximized:
@@ -216,7 +228,7 @@ void X11Host::SetShowState(WindowId w, ShowState state) {
         if (hw->mapped) {
           hw->restoreOnUnmap = true;
         } else {
-          XMapWindow(dpy, hw->xid);
+          xcb_map_window(conn_.xcb(), hw->xid);
         }
       }
       hw->minimizeRequested = false;
@@ -229,7 +241,7 @@ void X11Host::SetShowState(WindowId w, ShowState state) {
 void X11Host::Show(WindowId w, bool visible) {
   HostWindow* hw = Find(w);
   if (hw == nullptr || !Alive()) return;
-  Display* dpy = conn_.dpy();
+  xcb_connection_t* c = conn_.xcb();
   hw->restoreOnUnmap = false;
   hw->shown = visible;
   if (hw->kind == WindowKind::Popup) {
@@ -240,11 +252,21 @@ void X11Host::Show(WindowId w, bool visible) {
     // Without a window manager nobody focuses new windows, and the keys would go wherever the
     // pointer is: a frame takes the focus itself when it reaches the screen.
     if (hw->kind == WindowKind::Frame && !WindowManagerRuns()) hw->focusOnMap = true;
-    XMapRaised(dpy, hw->xid);
-  } else if (hw->kind == WindowKind::Frame) {
-    XWithdrawWindow(dpy, hw->xid, conn_.screen());
+    Raise(hw->xid);
+    xcb_map_window(c, hw->xid);
   } else {
-    XUnmapWindow(dpy, hw->xid);
+    xcb_unmap_window(c, hw->xid);
+    if (hw->kind == WindowKind::Frame) {
+      // ICCCM's withdrawal: the unmap, and a synthetic UnmapNotify to the root for a window
+      // manager that keeps the window iconified (unmapped already).
+      xcb_unmap_notify_event_t ev = {};
+      ev.response_type = XCB_UNMAP_NOTIFY;
+      ev.event = conn_.root();
+      ev.window = hw->xid;
+      xcb_send_event(c, 0, conn_.root(),
+                     XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                     reinterpret_cast<const char*>(&ev));
+    }
   }
   conn_.Flush();
 }
@@ -252,37 +274,34 @@ void X11Host::Show(WindowId w, bool visible) {
 void X11Host::SetTitle(WindowId w, std::string_view title) {
   HostWindow* hw = Find(w);
   if (hw == nullptr || !Alive() || hw->kind != WindowKind::Frame) return;
-  Display* dpy = conn_.dpy();
+  xcb_connection_t* c = conn_.xcb();
   const Atoms& a = conn_.atoms();
   // WM_NAME's STRING type is Latin-1, as our titles are.
-  std::string latin1(title);
-  std::string utf8 = Latin1ToUtf8(title);
-  SetText(dpy, hw->xid, XA_WM_NAME, XA_STRING, latin1);
-  SetText(dpy, hw->xid, XA_WM_ICON_NAME, XA_STRING, latin1);
-  SetText(dpy, hw->xid, a.netWmName, a.utf8String, utf8);
-  SetText(dpy, hw->xid, a.netWmIconName, a.utf8String, utf8);
+  const std::string utf8 = Latin1ToUtf8(title);
+  SetText(c, hw->xid, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, title);
+  SetText(c, hw->xid, XCB_ATOM_WM_ICON_NAME, XCB_ATOM_STRING, title);
+  SetText(c, hw->xid, a.netWmName, a.utf8String, utf8);
+  SetText(c, hw->xid, a.netWmIconName, a.utf8String, utf8);
   conn_.Flush();
 }
 
 void X11Host::SetIcon(WindowId w, const Image& icon) {
   HostWindow* hw = Find(w);
   if (hw == nullptr || !Alive()) return;
-  Display* dpy = conn_.dpy();
-  Atom prop = conn_.atoms().netWmIcon;
+  xcb_connection_t* c = conn_.xcb();
+  const xcb_atom_t prop = conn_.atoms().netWmIcon;
   size_t n = static_cast<size_t>(std::max(0, icon.cx)) * static_cast<size_t>(std::max(0, icon.cy));
   if (n == 0 || icon.pixels.size() < n) {
-    XDeleteProperty(dpy, hw->xid, prop);
+    xcb_delete_property(c, hw->xid, prop);
     return;
   }
-  // Width, height, then ARGB pixels; format-32 data travels as an array of long.
-  std::vector<long> data;
+  // Width, height, then ARGB pixels.
+  std::vector<uint32_t> data;
   data.reserve(n + 2);
-  data.push_back(icon.cx);
-  data.push_back(icon.cy);
-  for (size_t i = 0; i < n; ++i) data.push_back(static_cast<long>(icon.pixels[i]));
-  XChangeProperty(dpy, hw->xid, prop, XA_CARDINAL, 32, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(data.data()),
-                  static_cast<int>(data.size()));
+  data.push_back(static_cast<uint32_t>(icon.cx));
+  data.push_back(static_cast<uint32_t>(icon.cy));
+  for (size_t i = 0; i < n; ++i) data.push_back(icon.pixels[i]);
+  SetItems(c, hw->xid, prop, XCB_ATOM_CARDINAL, data);
   conn_.Flush();
 }
 

@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Raw key and button presses from the input extension (version 2), without its client library:
-// the host needs two requests and one event of it, and a library of its own would cost every
-// process more resident pages than this file.
+// Raw key and button presses from the input extension (version 2) on the root: the key
+// table's latch of presses between two reads.
 #pragma once
 
-#include <X11/Xlib.h>
 #include <xcb/xcb.h>
 
 namespace pm::host::x11 {
@@ -16,12 +14,14 @@ struct RawPress {
   unsigned detail = 0;  // keycode or button number
 };
 
-// Asks for raw key and button presses of all master devices on `root`, and teaches Xlib to
-// queue them as events that RawPressOf reads. Returns the extension's opcode, or -1 when the
-// server has no input extension of version 2.
-int SelectRawPresses(Display* dpy, xcb_connection_t* xcb, Window root);
+// Asks whether the server has the extension (answered with the next round trip).
+void PrefetchRawPresses(xcb_connection_t* c);
+// Asks for raw key and button presses of all master devices on `root`. Returns the extension's
+// major opcode, or -1 when the server has no input extension of version 2.
+int SelectRawPresses(xcb_connection_t* c, xcb_window_t root);
 
-// The raw press that `ev` carries (kind Nothing when it is no raw press of this extension).
-RawPress RawPressOf(const XEvent& ev, int opcode);
+// The raw press that `ev` carries: kind Nothing unless it is a generic event of the extension
+// whose major opcode is `opcode`, of a raw press type.
+RawPress RawPressOf(const xcb_generic_event_t& ev, int opcode);
 
 }  // namespace pm::host::x11

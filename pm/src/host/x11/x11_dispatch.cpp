@@ -1,0 +1,253 @@
+// SPDX-License-Identifier: MIT
+// Events to HostEvents: Dispatch is one switch over the event's type, after the extensions'
+// events (raw presses, the keyboard extension's) are taken by their codes; each kind of event
+// has one short handler. Events of windows that are not ours are dropped here, except the
+// root's: its size, and other clients' windows that appear above the cover.
+#include "host/x11/x11_errors.h"
+#include "host/x11/x11_host.h"
+#include "host/x11/x11_keys.h"
+
+namespace pm::host::x11 {
+
+void X11Host::Dispatch(const xcb_generic_event_t& ev, HostEvents& sink) {
+  if (TakeInputEvent(ev)) return;
+  if (monitors_.IsNotify(ev.response_type)) return monitors_.Refresh(ReplyTimeoutMs());
+  switch (ev.response_type & 0x7F) {
+    case 0:
+      return OnError(reinterpret_cast<const xcb_generic_error_t&>(ev));
+    case XCB_EXPOSE:
+      return OnExpose(reinterpret_cast<const xcb_expose_event_t&>(ev), sink);
+    case XCB_CONFIGURE_NOTIFY:
+      return OnConfigureNotify(reinterpret_cast<const xcb_configure_notify_event_t&>(ev), sink);
+    case XCB_MAP_NOTIFY:
+      return OnMapNotify(reinterpret_cast<const xcb_map_notify_event_t&>(ev), sink);
+    case XCB_UNMAP_NOTIFY:
+      return OnUnmapNotify(reinterpret_cast<const xcb_unmap_notify_event_t&>(ev), sink);
+    case XCB_PROPERTY_NOTIFY:
+      return OnPropertyNotify(reinterpret_cast<const xcb_property_notify_event_t&>(ev), sink);
+    case XCB_DESTROY_NOTIFY:
+      return OnDestroyNotify(reinterpret_cast<const xcb_destroy_notify_event_t&>(ev), sink);
+    case XCB_CLIENT_MESSAGE:
+      return OnClientMessage(reinterpret_cast<const xcb_client_message_event_t&>(ev), sink);
+    case XCB_FOCUS_IN:
+    case XCB_FOCUS_OUT:
+      return OnFocus(reinterpret_cast<const xcb_focus_in_event_t&>(ev),
+                     (ev.response_type & 0x7F) == XCB_FOCUS_IN, sink);
+    case XCB_KEY_PRESS:
+    case XCB_KEY_RELEASE:
+      return OnKey(reinterpret_cast<const xcb_key_press_event_t&>(ev),
+                   (ev.response_type & 0x7F) == XCB_KEY_RELEASE, sink);
+    case XCB_BUTTON_PRESS:
+    case XCB_BUTTON_RELEASE:
+      return OnButton(reinterpret_cast<const xcb_button_press_event_t&>(ev),
+                      (ev.response_type & 0x7F) == XCB_BUTTON_PRESS, sink);
+    case XCB_MOTION_NOTIFY:
+      return OnMotion(reinterpret_cast<const xcb_motion_notify_event_t&>(ev), sink);
+    default:
+      // MappingNotify among them: the keyboard extension's own notice reloads the keymap.
+      return;
+  }
+}
+
+HostWindow* X11Host::Target(xcb_window_t xid, WindowId& id) {
+  id = FindByXid(xid);
+  return id == 0 ? nullptr : &windows_.at(id);
+}
+
+void X11Host::OnError(const xcb_generic_error_t& e) { KeepError(e); }
+
+void X11Host::OnExpose(const xcb_expose_event_t& e, HostEvents& sink) {
+  WindowId id = 0;
+  if (HostWindow* hw = Target(e.window, id)) {
+    sink.Exposed(id, {e.x, hw->content.cy - e.y - e.height, e.width, e.height});
+  }
+}
+
+void X11Host::OnConfigureNotify(const xcb_configure_notify_event_t& e, HostEvents& sink) {
+  if (e.event == conn_.root()) {
+    // StructureNotify on the root itself: its size. One that another client sent says nothing.
+    if (e.window == conn_.root()) {
+      if ((e.response_type & 0x80) != 0) return;
+      // Also the sign of a monitor set by hand (xrandr --setmonitor), which RandR tells no
+      // other way.
+      monitors_.Refresh(ReplyTimeoutMs());
+      OnScreenSize({e.width, e.height}, sink);
+      return;
+    }
+    // Other clients' top-level windows: keep the cover above whatever moves up.
+    const WindowId mine = FindByXid(e.window);
+    if (mine == 0 || windows_.at(mine).kind != WindowKind::Cover) RaiseCovers();
+    return;
+  }
+  WindowId id = 0;
+  HostWindow* hw = Target(e.event, id);
+  if (hw == nullptr || e.window != hw->xid) return;
+  hw->content = {e.width, e.height};
+  if (hw->pendingResize) {
+    Size want = {hw->outer.cx - hw->insets.left - hw->insets.right,
+                 hw->outer.cy - hw->insets.top - hw->insets.bottom};
+    if (hw->content == want || hw->state != ShowState::Normal) hw->pendingResize = false;
+  } else {
+    KeepUserSize(*hw);
+  }
+  Report(id, *hw, sink);
+}
+
+void X11Host::OnMapNotify(const xcb_map_notify_event_t& e, HostEvents& sink) {
+  if (e.event == conn_.root()) {
+    // Other clients' top-level windows: keep the cover above whatever appears.
+    const WindowId mine = FindByXid(e.window);
+    if (mine == 0 || windows_.at(mine).kind != WindowKind::Cover) RaiseCovers();
+    return;
+  }
+  WindowId id = 0;
+  HostWindow* hw = Target(e.event, id);
+  if (hw == nullptr || e.window != hw->xid) return;
+  hw->mapped = true;
+  if (hw->focusOnMap) {
+    hw->focusOnMap = false;
+    Focus(hw->xid, XCB_INPUT_FOCUS_PARENT);
+  }
+  if (hw->kind == WindowKind::Frame) {
+    ReadState(*hw);
+    // Minimised while its map request was still with the window manager, which may have
+    // managed it before it saw the iconic start state: iconify it now.
+    if (hw->minimizeRequested && hw->state != ShowState::Minimized) Iconify(*hw);
+  }
+  Report(id, *hw, sink);
+}
+
+void X11Host::OnUnmapNotify(const xcb_unmap_notify_event_t& e, HostEvents& sink) {
+  WindowId id = 0;
+  HostWindow* hw = Target(e.event, id);
+  if (hw == nullptr || e.window != hw->xid) return;
+  hw->mapped = false;
+  if (hw->restoreOnUnmap) {
+    hw->restoreOnUnmap = false;
+    xcb_map_window(conn_.xcb(), hw->xid);
+  }
+  if (hw->kind == WindowKind::Frame) {
+    ReadState(*hw);
+    Report(id, *hw, sink);
+  }
+}
+
+void X11Host::OnPropertyNotify(const xcb_property_notify_event_t& e, HostEvents& sink) {
+  WindowId id = 0;
+  HostWindow* hw = Target(e.window, id);
+  if (hw == nullptr) return;
+  const Atoms& a = conn_.atoms();
+  if (e.atom == a.netFrameExtents) {
+    ReadFrameExtents(*hw);
+    FitContent(*hw);
+  } else if (e.atom == a.netWmState || e.atom == a.wmState) {
+    ReadState(*hw);
+    // A frame without a minimise button (a dialog, a message box) is not minimised, whatever
+    // button the window manager drew: gone from the screen while its owner waits, it would
+    // leave the program unusable. Mapping an iconic window brings it back.
+    if (hw->kind == WindowKind::Frame && hw->state == ShowState::Minimized &&
+        !hw->decor.minButton && !hw->minimizeRequested) {
+      xcb_map_window(conn_.xcb(), hw->xid);
+      return;
+    }
+    FitContent(*hw);
+  } else {
+    return;
+  }
+  Report(id, *hw, sink);
+}
+
+// Our own destruction erases the window first, so this one went by another client's hand (a
+// `kill` tool, a misbehaving window manager). A frame that goes so is closed as if its
+// window-manager close was chosen: the program ends in order instead of running on without a
+// window.
+void X11Host::OnDestroyNotify(const xcb_destroy_notify_event_t& e, HostEvents& sink) {
+  WindowId id = 0;
+  HostWindow* hw = Target(e.event, id);
+  if (hw == nullptr || e.window != hw->xid) return;
+  hw->gone = true;
+  hw->mapped = false;
+  hw->wantGrab = hw->keyboardGrabbed = hw->pointerGrabbed = false;
+  // Requests on its way meanwhile fail; those errors are no news.
+  NoteGone(hw->xid);
+  if (hw->surface) {
+    NoteGone(hw->surface->picture());
+    hw->surface->WindowGone();
+  }
+  if (hw->kind == WindowKind::Frame) sink.CloseRequested(id);
+}
+
+void X11Host::OnClientMessage(const xcb_client_message_event_t& e, HostEvents& sink) {
+  WindowId id = 0;
+  if (Target(e.window, id) == nullptr) return;
+  const Atoms& a = conn_.atoms();
+  if (e.format == 32 && e.type == a.wmProtocols && e.data.data32[0] == a.wmDeleteWindow) {
+    sink.CloseRequested(id);
+  }
+}
+
+void X11Host::OnFocus(const xcb_focus_in_event_t& e, bool in, HostEvents& sink) {
+  WindowId id = 0;
+  const HostWindow* hw = Target(e.event, id);
+  if (hw == nullptr) return;
+  if (e.detail == XCB_NOTIFY_DETAIL_POINTER || e.detail == XCB_NOTIFY_DETAIL_INFERIOR) return;
+  if (in && hw->kind == WindowKind::Frame) focusFrame_ = id;
+  sink.Activated(id, in);
+}
+
+void X11Host::OnButton(const xcb_button_press_event_t& e, bool down, HostEvents& sink) {
+  WindowId id = 0;
+  HostWindow* hw = Target(e.event, id);
+  if (hw == nullptr) return;
+  if (const int b = PmButton(e.detail); b != 0) {
+    sink.Button(id, b, down, {e.event_x, hw->content.cy - 1 - e.event_y});
+  }
+}
+
+void X11Host::OnMotion(const xcb_motion_notify_event_t& e, HostEvents& sink) {
+  WindowId id = 0;
+  if (HostWindow* hw = Target(e.event, id)) {
+    sink.PointerMoved(id, {e.event_x, hw->content.cy - 1 - e.event_y});
+  }
+}
+
+void X11Host::OnKey(const xcb_key_press_event_t& e, bool up, HostEvents& sink) {
+  WindowId id = 0;
+  if (Target(e.event, id) == nullptr) return;
+  // The keysym of the key with its modifiers and group, as the keymap's key types say; the
+  // characters passed on are Latin-1 keysyms and four control keys.
+  const uint32_t sym = keyboard_.Lookup(e.detail, e.state);
+  KeyEvent k;
+  k.vk = VirtualKey(sym);
+  if (sym >= 0x20 && sym <= 0xFF && sym != 0x7F) {
+    k.ch = static_cast<uint16_t>(sym);  // Latin-1 keysyms are the characters
+  } else {
+    k.ch = ControlCharacter(sym);
+  }
+  k.scan = static_cast<uint8_t>(e.detail >= 8 ? e.detail - 8 : 0);
+  k.up = up;
+  const unsigned kc = e.detail;
+  k.repeat = !k.up && keysDown_.test(kc);
+  keysDown_.set(kc, !k.up);
+  k.shift = (e.state & XCB_MOD_MASK_SHIFT) != 0;
+  k.ctrl = (e.state & XCB_MOD_MASK_CONTROL) != 0;
+  k.alt = (e.state & XCB_MOD_MASK_1) != 0;
+  sink.Key(id, k);
+}
+
+// The root changed size (RandR): the program hears of it, covers follow it, and frames are told
+// their rectangles again, since PM's y counts from the bottom of the screen.
+void X11Host::OnScreenSize(Size size, HostEvents& sink) {
+  if (size == screen_) return;
+  screen_ = size;
+  sink.ScreenChanged(size);
+  for (auto& [id, hw] : windows_) {
+    if (hw.kind == WindowKind::Cover) {
+      hw.content = size;
+      Resize(hw, size);
+    }
+    Report(id, hw, sink);
+  }
+}
+
+}  // namespace pm::host::x11
