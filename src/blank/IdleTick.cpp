@@ -9,7 +9,12 @@ static ULONG TickClock(void) { return WinGetCurrentTime(hab); }
 
 VOID IdleTick(HWND hwnd) {
   // The desktop as it is now: a monitor may have come or gone since the last tick.
+  const LONG yTopBefore = IdleState.desktopRect.yTop;
   WinQueryWindowRect(HWND_DESKTOP, &IdleState.desktopRect);
+  // A screen that changes size keeps its upper-left corner, and a resting pointer its place
+  // from there: counted from the bottom it seems to move by the change of the top, which is no
+  // move of the user's and must not end a blanking.
+  if (yTopBefore > 0) IdleState.lastPointerPos.y += IdleState.desktopRect.yTop - yTopBefore;
   // And its monitors, which the layer keeps current without asking the display each time.
   IdleState.cMonitors = DeskQueryMonitors(hab, IdleState.monitors, MAX_MONITORS);
   if (IdleState.cMonitors > MAX_MONITORS) IdleState.cMonitors = 0;

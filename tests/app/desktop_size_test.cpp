@@ -77,4 +77,40 @@ INSTANTIATE_TEST_SUITE_P(
         Change{"Shrunk", {1600, 1000}, {1280, 800}, {640, 400}, {1279, 799}}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// An X server keeps the pointer where it is, counted from the top of the screen, when the screen
+// changes size: in PM's coordinates, counted from the bottom, it seems to move. That is no
+// user's move, and a blanking goes on through it, as waiting goes on.
+TEST(DesktopResized, IsNoMoveOfThePointer) {
+  test::AppRun app({1920, 1080});
+  auto& h = app.host;
+  h.PlacePointer({500, 600});
+  h.Then("blanking asked for", [&](HeadlessHost& h) { h.AskBlank(true); })
+      .Pass(1000)
+      .Then("blanked; the screen shrinks under the resting pointer",
+            [&](HeadlessHost& h) {
+              ASSERT_EQ(IdleState.blanked, 1u);
+              h.SetScreenSize({1280, 800});
+              h.PlacePointer({500, 600 - (1080 - 800)});
+            })
+      .Pass(1000)
+      .Then("still blanked; it grows again",
+            [&](HeadlessHost& h) {
+              EXPECT_EQ(IdleState.blanked, 1u);
+              h.SetScreenSize({1920, 1080});
+              h.PlacePointer({500, 600});
+            })
+      .Pass(1000)
+      .Then("still blanked; a real move ends it",
+            [&](HeadlessHost& h) {
+              EXPECT_EQ(IdleState.blanked, 1u);
+              h.PlacePointer({700, 600});
+            })
+      .Pass(1000)
+      .Then("ended", [&](HeadlessHost& h) {
+        EXPECT_EQ(IdleState.blanked, 0u);
+        h.RequestQuit(pm::host::QuitReason::Signal);
+      });
+  EXPECT_EQ(app.Run(), 0);
+}
+
 }  // namespace

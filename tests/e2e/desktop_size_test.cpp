@@ -44,5 +44,25 @@ TEST_F(DesktopSizeOnX, AfterTheScreenShrinksTheNewUpperRightCornerBlanksAndItsMi
   EXPECT_TRUE(WaitFor([&] { return Cover() == 0; }));
 }
 
+// The server keeps a resting pointer where it is when the screen changes size; the program
+// must not take that for a move and end the blanking.
+TEST_F(DesktopSizeOnX, AResizeUnderAnAskedForBlankingLeavesTheScreenBlank) {
+  StartApp();
+  Move(600, 400);  // inside the screen before and after: the server does not move it
+  ASSERT_TRUE(WaitTicks(2));
+  server->Run({"xset", "s", "activate"});
+  ASSERT_TRUE(WaitFor([&] { return Cover() != 0; })) << "xset s activate did not blank";
+
+  server->Run({"xrandr", "--fb", "1280x800"});
+  int width = 0, height = 0;
+  RootSize(width, height);
+  ASSERT_EQ(height, 800);
+  ASSERT_TRUE(WaitTicks(3));
+  EXPECT_NE(Cover(), 0u) << "the screen's new size ended the blanking";
+
+  Move(700, 400);
+  EXPECT_TRUE(WaitFor([&] { return Cover() == 0; })) << "a real move did not end it";
+}
+
 }  // namespace
 }  // namespace e2e
