@@ -1,5 +1,5 @@
-# Checks shared by the install and package tests: the files under <root><prefix>. No pipe ends
 # SPDX-License-Identifier: MIT
+# Checks shared by the install and package tests: the files under <root><prefix>. No pipe ends
 # in a reader that stops early (grep -q): under pipefail the writer's SIGPIPE would count.
 fail() {
   echo "FAIL: $*" >&2
@@ -30,14 +30,26 @@ check_installed() {
       '^\.SH FILES' '^\.SH EXIT STATUS' '^\.SH SIGNALS'; do
     grep -q -- "$want" <<<"$page" || fail "the manual page lacks $want"
   done
+  for want in '^\.TH NOCTRA 1 [0-9]{4}-[0-9]{2}-[0-9]{2} ' '^\.SH NAME' '^\.SH SYNOPSIS' \
+      '^\.SH DESCRIPTION' '^\.SH KEYS' '^\.SH ENVIRONMENT' '^\.SH BUGS' '^\.SH AUTHORS' \
+      '^\.SH COPYRIGHT' '^\.SH SEE ALSO' '^\.BR xset \(1\)' '^\.BR xautolock \(1\)' \
+      'org\.freedesktop\.ScreenSaver' '^\.B xset s activate' '^\.B xset s reset' \
+      'nearest' 'monitor'; do
+    grep -Eq -- "$want" <<<"$page" || fail "the manual page lacks $want"
+  done
   local warnings
   warnings=$(MANWIDTH=80 man --warnings -l "$man" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "the manual page does not format cleanly: $warnings"
+  # mandoc's lint reads the page as Debian's checks do: no message at all, style included.
+  command -v mandoc >/dev/null || fail "no mandoc (scripts/packages.txt, tests)"
+  warnings=$(mandoc -Tlint "$man" 2>&1) || [ -n "$warnings" ] || fail "mandoc -Tlint failed on $man"
+  [ -z "$warnings" ] || fail "mandoc -Tlint: $warnings"
 
   if command -v desktop-file-validate >/dev/null; then
     desktop-file-validate "$desktop" || fail "$desktop is not valid"
   fi
   grep -qx 'Exec=noctra' "$desktop" || fail "$desktop does not start noctra"
+  grep -qx 'TryExec=noctra' "$desktop" || fail "$desktop is shown even without the program"
   grep -qx 'Icon=noctra' "$desktop" || fail "$desktop does not name the icon"
 
   # The icon: a 32 x 32 PNG with alpha (colour type 6), transparent around the monitor.
