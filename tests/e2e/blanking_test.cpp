@@ -61,6 +61,21 @@ TEST_F(BlankingOnX, AMoveOutOfTheCornerEndsItAtTheNextTick) {
   EXPECT_FALSE(AllBlack());
 }
 
+// Activity does not end a blanking that the desktop's command began, but a click or a wheel
+// turn on the cover does, however short.
+TEST_F(BlankingOnX, AClickOrAWheelTurnEndsABlankingTheCommandBegan) {
+  ASSERT_NO_FATAL_FAILURE(StartApp());
+  Move(500, 400);
+  for (const char* button : {"1", "4"}) {
+    ASSERT_EQ(server->Run({"xset", "s", "activate"}).status, 0);
+    ASSERT_TRUE(WaitFor([&] { return Cover() != 0; })) << "xset s activate did not blank";
+    ASSERT_TRUE(WaitTicks(3));
+    ASSERT_NE(Cover(), 0u) << "ended without a click";
+    ASSERT_EQ(server->Xdotool({"click", button}).status, 0);
+    EXPECT_TRUE(WaitFor([&] { return Cover() == 0; })) << "button " << button;
+  }
+}
+
 TEST_F(BlankingOnX, AWindowMappedByAnotherClientEndsUpBelow) {
   BlankByCorner();
   Display* other = XOpenDisplay(server->display().c_str());

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The X11 host's news of the desktop: the server's idle time read with the sample, and its
 // screen saver forced on by the desktop's command.
+#include <algorithm>
+#include <array>
 #include <thread>
 
 #include "host/x11/x11_saver.h"
@@ -56,6 +58,35 @@ TEST_F(DesktopNewsTest, ResetsAndInputThePointerCannotSeeAreActivityToldOnce) {
     EXPECT_TRUE(Tick().activity) << act[0] << " " << act[1];
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
     EXPECT_FALSE(Tick().activity) << act[0] << " " << act[1] << " told twice";
+  }
+}
+
+// With no cover shown, a tap or a wheel click between two ticks is desktop activity, also
+// while another client (a menu) holds the grabs; the key table keeps nothing of it.
+TEST_F(DesktopNewsTest, TapsAndWheelClicksAreActivityNotHeldKeys) {
+  ASSERT_NO_FATAL_FAILURE(Start(false));
+  Tick();
+  const std::vector<std::string> acts[] = {
+      {"xdotool", "key", "c"}, {"xdotool", "click", "4"}, {"xdotool", "click", "5"}};
+  for (const bool grabbed : {false, true}) {
+    if (grabbed) {
+      Window root = DefaultRootWindow(probe);
+      ASSERT_EQ(XGrabKeyboard(probe, root, False, GrabModeAsync, GrabModeAsync, CurrentTime),
+                GrabSuccess);
+      ASSERT_EQ(XGrabPointer(probe, root, False, ButtonPressMask, GrabModeAsync, GrabModeAsync,
+                             None, None, CurrentTime),
+                GrabSuccess);
+      XSync(probe, False);
+    }
+    for (const auto& act : acts) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(600));
+      ASSERT_NO_FATAL_FAILURE(Run(act));
+      EXPECT_TRUE(Tick().activity) << act[1] << " " << act[2] << " grabbed " << grabbed;
+      std::array<uint8_t, 256> table{};
+      host->KeyTable(table);
+      EXPECT_EQ(std::count(table.begin(), table.end(), 0), 256)
+          << act[1] << " " << act[2] << " grabbed " << grabbed;
+    }
   }
 }
 

@@ -1,17 +1,15 @@
 // SPDX-License-Identifier: MIT
 // What other programs hand the host (the window manager's properties, events another client
-// sends, events of other extensions) and what the host hands the server: read as what it is,
+// sends) and what the host hands the server: read as what it is,
 // kept within the screen and the wire's fields.
 #include <X11/Xatom.h>
 #include <xcb/xcb.h>
-#include <xcb/xinput.h>
 
 #include <cstring>
 #include <vector>
 
 #include "host/x11/x11_decode.h"
 #include "host/x11/x11_wire_fit.h"
-#include "host/x11/x11_xinput.h"
 #include "x11/host_fixture.h"
 
 namespace x11test {
@@ -19,8 +17,6 @@ namespace {
 
 using pm::host::x11::FrameExtents;
 using pm::host::x11::PropertyValue;
-using pm::host::x11::RawKind;
-using pm::host::x11::RawPressOf;
 using pm::host::x11::ToWire;
 using pm::host::x11::WireRect;
 
@@ -100,46 +96,6 @@ TEST(ForeignValues, WireGeometryIsClampedNotCut) {
     EXPECT_EQ(got.cx, c.want.cx) << c.cx;
     EXPECT_EQ(got.cy, c.want.cy) << c.cy;
   }
-}
-
-// A generic event is the input extension's only when it carries that extension's opcode:
-// another extension's event type 13 is no raw key press.
-TEST(ForeignValues, RawPressesComeOnlyFromTheInputExtension) {
-  constexpr int kXi = 131;
-  auto event = [](uint8_t type, uint8_t extension, uint16_t evtype, uint32_t detail) {
-    xcb_input_raw_key_press_event_t e = {};
-    e.response_type = type;
-    e.extension = extension;
-    e.event_type = evtype;
-    e.detail = detail;
-    return e;
-  };
-  const struct {
-    const char* what;
-    xcb_input_raw_key_press_event_t ev;
-    RawKind want;
-  } cases[] = {
-      {"a raw key press", event(XCB_GE_GENERIC, kXi, XCB_INPUT_RAW_KEY_PRESS, 38), RawKind::Key},
-      {"a raw button press", event(XCB_GE_GENERIC, kXi, XCB_INPUT_RAW_BUTTON_PRESS, 4),
-       RawKind::Button},
-      {"sent by a client", event(XCB_GE_GENERIC | 0x80, kXi, XCB_INPUT_RAW_KEY_PRESS, 38),
-       RawKind::Key},
-      {"another extension's type 13", event(XCB_GE_GENERIC, kXi + 1, XCB_INPUT_RAW_KEY_PRESS, 38),
-       RawKind::Nothing},
-      {"another extension's type 15", event(XCB_GE_GENERIC, 140, XCB_INPUT_RAW_BUTTON_PRESS, 1),
-       RawKind::Nothing},
-      {"a raw release", event(XCB_GE_GENERIC, kXi, XCB_INPUT_RAW_KEY_RELEASE, 38),
-       RawKind::Nothing},
-      {"no generic event", event(XCB_KEY_PRESS, kXi, XCB_INPUT_RAW_KEY_PRESS, 38),
-       RawKind::Nothing},
-  };
-  for (const auto& c : cases) {
-    const auto& generic = reinterpret_cast<const xcb_generic_event_t&>(c.ev);
-    EXPECT_EQ(RawPressOf(generic, kXi).kind, c.want) << c.what;
-    EXPECT_EQ(RawPressOf(generic, -1).kind, RawKind::Nothing) << c.what;
-  }
-  const auto key = event(XCB_GE_GENERIC, kXi, XCB_INPUT_RAW_KEY_PRESS, 38);
-  EXPECT_EQ(RawPressOf(reinterpret_cast<const xcb_generic_event_t&>(key), kXi).detail, 38u);
 }
 
 class ForeignValuesOnX : public HostTest {

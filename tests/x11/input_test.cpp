@@ -54,9 +54,14 @@ TEST_F(InputTest, HeldKeysAndButtonsShowWhileHeld) {
   EXPECT_EQ(t[VK_BUTTON2], 0);
 }
 
-// A tap or a wheel click between two reads is seen by exactly the next read.
-TEST_F(InputTest, TapsAndWheelClicksLatchForOneRead) {
+// A tap or a wheel click on a cover, which holds the grabs while it blanks, is seen by exactly
+// one key-table read, however short: the press ends a blanking that activity does not.
+TEST_F(InputTest, PressesOnACoverLatchForOneRead) {
   ASSERT_NO_FATAL_FAILURE(Start(false));
+  const WindowId cover = MakeCover();
+  host->Show(cover, true);
+  host->Activate(cover);
+  ASSERT_TRUE(PumpUntil([&] { return KeyboardTaken() && PointerTaken(); }));
   Read();
   struct Case {
     std::vector<std::string> args;
@@ -72,41 +77,28 @@ TEST_F(InputTest, TapsAndWheelClicksLatchForOneRead) {
   };
   for (const auto& c : cases) {
     ASSERT_NO_FATAL_FAILURE(Tool(c.args));
-    Table first = Read();
-    EXPECT_EQ(first[c.index], 0x80) << c.args[1];
+    Table first{};
+    EXPECT_TRUE(PumpUntil([&] { return (first = Read())[c.index] == 0x80; })) << c.args[1];
     int held = 0;
     for (uint8_t v : first) held += v != 0;
     EXPECT_EQ(held, 1) << c.args[1];
+    // The release and anything else of the press dispatched: no read sees it again.
+    SyncHost();
+    Pump(100);
     EXPECT_EQ(Read()[c.index], 0) << c.args[1];
   }
   // Pointer motion is not activity of the key table.
   ASSERT_NO_FATAL_FAILURE(Tool({"mousemove", "300", "300"}));
+  Pump(100);
   Table t = Read();
   EXPECT_EQ(std::count(t.begin(), t.end(), 0), 256);
-}
-
-// Another client's grab (a menu, a screen locker) does not hide activity from the key table.
-TEST_F(InputTest, TapsLatchWhileAnotherClientGrabs) {
-  ASSERT_NO_FATAL_FAILURE(Start(false));
-  Read();
-  Window root = DefaultRootWindow(probe);
-  ASSERT_EQ(XGrabKeyboard(probe, root, False, GrabModeAsync, GrabModeAsync, CurrentTime),
-            GrabSuccess);
-  ASSERT_EQ(XGrabPointer(probe, root, False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None,
-                         None, CurrentTime),
-            GrabSuccess);
-  XSync(probe, False);
-  ASSERT_NO_FATAL_FAILURE(Tool({"key", "c"}));
-  ASSERT_NO_FATAL_FAILURE(Tool({"click", "4"}));
-  Table t = Read();
-  EXPECT_EQ(t['C'], 0x80);
-  EXPECT_EQ(t[pm::host::x11::kOtherButtonIndex], 0x80);
 }
 
 TEST_F(InputTest, LockKeysSetTheToggleBit) {
   ASSERT_NO_FATAL_FAILURE(Start(false));
   ASSERT_NO_FATAL_FAILURE(Tool({"key", "Caps_Lock"}));
-  EXPECT_EQ(Read()[VK_CAPSLOCK], 0x81);  // tapped since the last read, and now on
+  // Tapped with no cover shown: on, and not held (the tap was desktop activity).
+  EXPECT_EQ(Read()[VK_CAPSLOCK], 0x01);
   EXPECT_EQ(Read()[VK_CAPSLOCK], 0x01);
   ASSERT_NO_FATAL_FAILURE(Tool({"key", "Caps_Lock"}));
   Read();

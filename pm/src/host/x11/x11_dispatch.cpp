@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Events to HostEvents: Dispatch is one switch over the event's type, after the extensions'
-// events (raw presses, the keyboard extension's) are taken by their codes; each kind of event
-// has one short handler. Events of windows that are not ours are dropped here, except the
+// events (the keyboard extension's, the screen saver's) are taken by their codes; each kind of
+// event has one short handler. Events of windows that are not ours are dropped here, except the
 // root's: its size, and other clients' windows that appear above the cover.
 #include "host/x11/x11_errors.h"
 #include "host/x11/x11_host.h"
@@ -199,6 +199,9 @@ void X11Host::OnButton(const xcb_button_press_event_t& e, bool down, HostEvents&
   WindowId id = 0;
   HostWindow* hw = Target(e.event, id);
   if (hw == nullptr) return;
+  // The next key-table read sees a press on a cover as held, however short: a click or a wheel
+  // turn during a blanking that desktop activity does not end.
+  if (down && hw->kind == WindowKind::Cover && e.detail < 32) latchedButtons_.set(e.detail);
   if (const int b = PmButton(e.detail); b != 0) {
     sink.Button(id, b, down, {e.event_x, hw->content.cy - 1 - e.event_y});
   }
@@ -213,7 +216,9 @@ void X11Host::OnMotion(const xcb_motion_notify_event_t& e, HostEvents& sink) {
 
 void X11Host::OnKey(const xcb_key_press_event_t& e, bool up, HostEvents& sink) {
   WindowId id = 0;
-  if (Target(e.event, id) == nullptr) return;
+  const HostWindow* hw = Target(e.event, id);
+  if (hw == nullptr) return;
+  if (!up && hw->kind == WindowKind::Cover) latchedKeys_.set(e.detail);
   // The keysym of the key with its modifiers and group, as the keymap's key types say; the
   // characters passed on are Latin-1 keysyms and four control keys.
   const uint32_t sym = keyboard_.Lookup(e.detail, e.state);

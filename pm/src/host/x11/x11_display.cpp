@@ -11,7 +11,6 @@
 #include <string>
 
 #include "host/x11/x11_errors.h"
-#include "host/x11/x11_xinput.h"
 
 namespace pm::host::x11 {
 namespace {
@@ -47,7 +46,6 @@ bool Connection::Open(std::string& error) {
   // Large images go out in bands that fit a request; asked now, answered with what follows.
   xcb_prefetch_maximum_request_length(c_);
   xcb_prefetch_extension_data(c_, &xcb_render_id);
-  PrefetchRawPresses(c_);
   const xcb_setup_t* setup = xcb_get_setup(c_);
   auto it = xcb_setup_roots_iterator(setup);
   for (int i = 0; i < screenNumber_ && it.rem != 0; ++i) xcb_screen_next(&it);
@@ -69,7 +67,6 @@ bool Connection::Open(std::string& error) {
   draw_.swapPixels = (setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST) !=
                      (std::endian::native == std::endian::little);
   StartRender();
-  xiOpcode_ = SelectRawPresses(c_, screen_->root);
   return Alive();
 }
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The X connection (XCB) and what hangs off it process-wide: the screen, interned atoms, the
-// extensions' opcodes and formats, and the "display is gone" test. Every other file of the X11
+// rendering extension's formats, and the "display is gone" test. Every other file of the X11
 // host asks `Alive()` before it makes a request, so nothing is asked of a lost connection.
 //
 // Reading discipline: nothing in the host reads the socket unless `poll` said it is readable or
@@ -60,8 +60,6 @@ class Connection {
   xcb_window_t root() const { return screen_->root; }
   const xcb_screen_t& screen() const { return *screen_; }
   int screenNumber() const { return screenNumber_; }
-  // The input extension's major opcode, or -1 without raw presses.
-  int xiOpcode() const { return xiOpcode_; }
   const DrawTarget& draw() const { return draw_; }
 
  private:
@@ -74,7 +72,6 @@ class Connection {
   bool lost_ = false;
   bool lostReported_ = false;
   Atoms atoms_{};
-  int xiOpcode_ = -1;
   DrawTarget draw_;
 };
 

@@ -2,9 +2,10 @@
 // Connect, the clock, the screen, the pointer and the key table of the X11 host.
 //
 // The key table joins what is held now (the keymap and the pointer button mask, asked for
-// together with the pointer in one round trip) with what was pressed since the previous read
-// (raw key and button presses of the input extension on the root, latched as they arrive): a
-// once-a-second reader would otherwise miss short taps and every wheel turn.
+// together with the pointer in one round trip) with the presses a cover took through its grabs
+// since the previous read (latched in the dispatch): a once-a-second reader would otherwise miss
+// a click or a wheel turn that ends a blanking. Elsewhere the server's idle time, read in the
+// same round trip, tells of input between two ticks.
 #include "host/x11/x11_host.h"
 
 #include <ctime>
@@ -12,7 +13,6 @@
 #include "host/x11/x11_keys.h"
 #include "host/x11/x11_native.h"
 #include "host/x11/x11_reply_wait.h"
-#include "host/x11/x11_xinput.h"
 #include "pm/pmwin.h"
 
 namespace pm::host {
@@ -89,13 +89,6 @@ void X11Host::RebuildKeyIndex() {
 }
 
 bool X11Host::TakeInputEvent(const xcb_generic_event_t& ev) {
-  if (const RawPress raw = RawPressOf(ev, conn_.xiOpcode()); raw.kind == RawKind::Key) {
-    if (raw.detail < 256) latchedKeys_.set(raw.detail);
-    return true;
-  } else if (raw.kind == RawKind::Button) {
-    if (raw.detail < 32) latchedButtons_.set(raw.detail);
-    return true;
-  }
   if (keyboard_.eventBase() >= 0 && (ev.response_type & 0x7F) == keyboard_.eventBase()) {
     if (keyboard_.OnEvent(ev)) RebuildKeyIndex();
     return true;
@@ -180,7 +173,7 @@ void X11Host::KeyTable(std::span<uint8_t, 256> table) {
   if (!sampleFresh_) Sample();
   if (!sampleFresh_) return;
   sampleFresh_ = false;  // one sample serves one key-table read
-  // Every raw press sent before the sample's replies is queued by now.
+  // Keyboard changes sent before the sample's replies are queued by now.
   CollectQueued();
   if (!Alive()) return;
 

@@ -115,10 +115,10 @@ class X11Host final : public Host {
   // The pointer and the keyboard's keys in one round trip: both requests go out together.
   void Sample();
   // Takes every event XCB has queued (the sample's round trip leaves those that came before its
-  // replies there): raw presses are latched and keyboard changes kept; the others wait in
+  // replies there): keyboard changes are kept; the others wait in
   // `deferred_` for the next Wait or Poll, in their order.
   void CollectQueued();
-  // A raw press, an event of the keyboard extension or of the screen-saver extension: taken in
+  // An event of the keyboard extension or of the screen-saver extension: taken in
   // at once wherever it is met. (RandR's notifications are not: they ask a question, which
   // waits for the dispatch.)
   bool TakeInputEvent(const xcb_generic_event_t& ev);
@@ -209,6 +209,7 @@ class X11Host final : public Host {
   bool sampleFresh_ = false;
   std::vector<Event> deferred_;
   std::array<uint8_t, 256> keyIndex_{};  // keycode -> key table index
+  // Presses a cover took since the last key-table read, as it dispatched them.
   std::bitset<256> latchedKeys_;
   std::bitset<32> latchedButtons_;
   std::bitset<256> keysDown_;  // for telling auto-repeat from a new press
