@@ -2,6 +2,7 @@
 // The service on a private dbus-daemon, in this process: peers call it asynchronously and both
 // sides are pumped until the answer is in, so one thread serves and asks.
 #include "host/bus/session_bus.h"
+#include "xenv/bus_daemon.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -23,20 +24,8 @@ constexpr char kDest[] = "org.freedesktop.ScreenSaver";
 class SessionBusTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    int out[2];
-    ASSERT_EQ(pipe(out), 0);
-    daemon_ = fork();
-    if (daemon_ == 0) {
-      dup2(out[1], 1);
-      close(out[0]);
-      execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--print-address",
-             static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(out[1]);
-    char c = 0;
-    while (read(out[0], &c, 1) == 1 && c != '\n') address_ += c;
-    close(out[0]);
+    daemon_.emplace();
+    address_ = daemon_->address();
     ASSERT_FALSE(address_.empty()) << "dbus-daemon printed no address";
     setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
     service.emplace();
@@ -45,10 +34,7 @@ class SessionBusTest : public ::testing::Test {
   void TearDown() override {
     for (sd_bus*& p : peers_) p = sd_bus_flush_close_unref(p);
     service.reset();
-    if (daemon_ > 0) {
-      kill(daemon_, SIGTERM);
-      waitpid(daemon_, nullptr, 0);
-    }
+    daemon_.reset();
   }
 
   sd_bus* Peer() {
@@ -115,7 +101,7 @@ class SessionBusTest : public ::testing::Test {
   std::optional<SessionBus> service;
 
  private:
-  pid_t daemon_ = -1;
+  std::optional<xenv::BusDaemon> daemon_;
   std::string address_;
   std::vector<sd_bus*> peers_;
 };

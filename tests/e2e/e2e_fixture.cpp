@@ -127,23 +127,9 @@ void Desktop::SetUp() {
   if (sessionBus) StartSessionBus();
 }
 
-// dbus-daemon of its own, which prints its address and is stopped by its pid.
 void Desktop::StartSessionBus() {
-  int out[2];
-  ASSERT_EQ(pipe(out), 0);
-  busDaemon = fork();
-  if (busDaemon == 0) {
-    dup2(out[1], 1);
-    close(out[0]);
-    execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--print-address",
-           static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(out[1]);
-  ASSERT_GT(busDaemon, 0);
-  char c = 0;
-  while (read(out[0], &c, 1) == 1 && c != '\n') busAddress += c;
-  close(out[0]);
+  busDaemon = std::make_unique<xenv::BusDaemon>();
+  busAddress = busDaemon->address();
   ASSERT_FALSE(busAddress.empty()) << "dbus-daemon printed no address";
 }
 
@@ -154,11 +140,7 @@ void Desktop::TearDown() {
   } else if (HasFailure() && !Output().empty()) {
     std::cerr << "The program's output:\n" << Output();
   }
-  if (busDaemon > 0) {
-    kill(busDaemon, SIGTERM);
-    waitpid(busDaemon, nullptr, 0);
-    busDaemon = -1;
-  }
+  busDaemon.reset();
   ticks_.reset();
   if (dpy) XCloseDisplay(dpy);
   dpy = nullptr;

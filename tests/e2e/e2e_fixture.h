@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "xenv/bus_daemon.h"
 #include "xenv/xenv.h"
 
 namespace e2e {
@@ -103,7 +104,7 @@ class Desktop : public ::testing::Test {
   std::unique_ptr<xenv::Server> server;
   Display* dpy = nullptr;
   pid_t app = -1;
-  pid_t busDaemon = -1;
+  std::unique_ptr<xenv::BusDaemon> busDaemon;
   std::string dir;
 
  private:

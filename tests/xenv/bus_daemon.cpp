@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: MIT
+#include "xenv/bus_daemon.h"
+
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace xenv {
+
+BusDaemon::BusDaemon() {
+  int out[2];
+  if (pipe(out) != 0) return;
+  pid_ = fork();
+  if (pid_ == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);  // it goes with the test process, should that die first
+    dup2(out[1], 1);
+    close(out[0]);
+    execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--print-address",
+           static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(out[1]);
+  char c = 0;
+  if (pid_ > 0)
+    while (read(out[0], &c, 1) == 1 && c != '\n') address_ += c;
+  close(out[0]);
+}
+
+BusDaemon::~BusDaemon() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGTERM);
+  waitpid(pid_, nullptr, 0);
+}
+
+}  // namespace xenv
