@@ -36,6 +36,9 @@ TEST(InputBetween, TheIdleTimeMustFallBehindTheClock) {
 
 class DesktopNewsTest : public HostTest {
  protected:
+  // Ticks far enough apart that the idle time's slack (250 ms) cannot hide input between them:
+  // the time between two samples is what the host's idle-time check measures.
+  static void Gap() { std::this_thread::sleep_for(std::chrono::milliseconds(600)); }
   // A tick's sample, then its news.
   DesktopNews Tick() {
     host->PointerPos();
@@ -49,14 +52,14 @@ class DesktopNewsTest : public HostTest {
 TEST_F(DesktopNewsTest, ResetsAndInputThePointerCannotSeeAreActivityToldOnce) {
   ASSERT_NO_FATAL_FAILURE(Start(false));
   Tick();
-  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  Gap();
   EXPECT_EQ(Tick(), DesktopNews{}) << "a quiet server";
   for (const std::vector<std::string>& act :
        {std::vector<std::string>{"xset", "s", "reset"}, {"xdotool", "click", "4"}}) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    Gap();
     ASSERT_NO_FATAL_FAILURE(Run(act));
     EXPECT_TRUE(Tick().activity) << act[0] << " " << act[1];
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    Gap();
     EXPECT_FALSE(Tick().activity) << act[0] << " " << act[1] << " told twice";
   }
 }
@@ -79,7 +82,7 @@ TEST_F(DesktopNewsTest, TapsAndWheelClicksAreActivityNotHeldKeys) {
       XSync(probe, False);
     }
     for (const auto& act : acts) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(600));
+      Gap();
       ASSERT_NO_FATAL_FAILURE(Run(act));
       EXPECT_TRUE(Tick().activity) << act[1] << " " << act[2] << " grabbed " << grabbed;
       std::array<uint8_t, 256> table{};
