@@ -344,6 +344,25 @@ Window Desktop::Cover() {
   return found;
 }
 
+Window Desktop::PullDown(XWindowAttributes* out) {
+  Window root, parent, *kids = nullptr;
+  unsigned n = 0;
+  XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &kids, &n);
+  Window found = 0;
+  for (unsigned i = 0; i < n; ++i) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(dpy, kids[i], &a)) continue;
+    // (The window manager keeps a tiny one of its own off the screen.)
+    if (a.override_redirect && a.map_state == IsViewable && a.width < DisplayWidth(dpy, 0) &&
+        a.x >= 0 && a.y >= 0 && a.width > 1 && a.height > 1) {
+      found = kids[i];
+      if (out) *out = a;
+    }
+  }
+  if (kids) XFree(kids);
+  return found;
+}
+
 void Desktop::Move(int x, int y) {
   server->Xdotool({"mousemove", std::to_string(x), std::to_string(y)});
 }

@@ -92,26 +92,6 @@ class MenuOnX : public Desktop {
     ClickAt((titles[i].first + titles[i].second) / 2, top + barHeight / 2);
   }
 
-  // The pull-down: a mapped override-redirect window on the screen that does not cover it.
-  Window PullDown(XWindowAttributes* out = nullptr) {
-    Window root, parent, *kids = nullptr;
-    unsigned n = 0;
-    XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &kids, &n);
-    Window found = 0;
-    for (unsigned i = 0; i < n; ++i) {
-      XWindowAttributes a;
-      if (!XGetWindowAttributes(dpy, kids[i], &a)) continue;
-      // (The window manager keeps a tiny one of its own off the screen.)
-      if (a.override_redirect && a.map_state == IsViewable && a.width < DisplayWidth(dpy, 0) &&
-          a.x >= 0 && a.y >= 0 && a.width > 1 && a.height > 1) {
-        found = kids[i];
-        if (out) *out = a;
-      }
-    }
-    if (kids) XFree(kids);
-    return found;
-  }
-
   // Saved once the screen stands still (the pull-down painted).
   void Shot(const char* name) {
     if (const char* shots = std::getenv("NOCTRA_SHOTS")) {

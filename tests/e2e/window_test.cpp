@@ -232,21 +232,7 @@ TEST_F(BareServer, AfterABlankingTheKeysReachTheWindowAgain) {
       << "the focus stayed on " << focus();
   Key("F10");
   Key("Down");
-  const auto pullDown = [&] {
-    Window root, parent, *kids = nullptr;
-    unsigned n = 0;
-    XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &kids, &n);
-    bool found = false;
-    for (unsigned i = 0; i < n; ++i) {
-      XWindowAttributes a;
-      if (XGetWindowAttributes(dpy, kids[i], &a) && a.override_redirect &&
-          a.map_state == IsViewable && a.width < screenWidth)
-        found = true;
-    }
-    if (kids) XFree(kids);
-    return found;
-  };
-  EXPECT_TRUE(WaitFor(pullDown)) << "F10 and Down opened no pull-down";
+  EXPECT_TRUE(WaitFor([&] { return PullDown() != 0; })) << "F10 and Down opened no pull-down";
   kill(app, SIGTERM);
   EXPECT_EQ(WaitExit(), 0);
 }

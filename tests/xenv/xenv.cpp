@@ -164,12 +164,14 @@ bool Server::StartOpenbox(std::string& error) {
     error = "openbox is not installed (apt-get install openbox)";
     return false;
   }
-  char tmpl[] = "/tmp/xenv-wm-XXXXXX";
-  if (mkdtemp(tmpl) == nullptr) {
-    error = "cannot make a temporary directory";
-    return false;
+  if (tempDir_.empty()) {
+    char tmpl[] = "/tmp/xenv-wm-XXXXXX";
+    if (mkdtemp(tmpl) == nullptr) {
+      error = "cannot make a temporary directory";
+      return false;
+    }
+    tempDir_ = tmpl;
   }
-  tempDir_ = tmpl;
   for (const char* d : {"config", "data", "cache"}) fs::create_directories(tempDir_ + "/" + d);
   std::string rc = tempDir_ + "/rc.xml";
   std::ofstream(rc) << "<?xml version=\"1.0\"?>\n"
@@ -252,6 +254,29 @@ void Server::Stop(pid_t& pid) {
   kill(pid, SIGKILL);
   waitpid(pid, &status, 0);
   pid = -1;
+}
+
+void Server::StopWindowManager(int signal) {
+  if (wm_ <= 0) return;
+  kill(wm_, signal);
+  Reap(wm_);
+  wm_ = -1;
+  // The server lets go of its selection once it has closed the connection, a little after the
+  // process is gone; a new window manager started before that would find it still owned.
+  if (Display* dpy = XOpenDisplay(display_.c_str())) {
+    const Atom wmS0 = XInternAtom(dpy, "WM_S0", False);
+    for (int64_t until = NowMs() + 10000; NowMs() < until && XGetSelectionOwner(dpy, wmS0) != None;)
+      usleep(5000);
+    XCloseDisplay(dpy);
+  }
+}
+
+bool Server::StartWindowManager(std::string& error) {
+  if (wm_ > 0) {
+    error = "a window manager runs already";
+    return false;
+  }
+  return StartOpenbox(error);
 }
 
 void Server::KillServer() {

@@ -46,6 +46,11 @@ class Server {
   pid_t serverPid() const { return xvfb_; }
   // Kills the X server at once (SIGKILL) to test a lost display; teardown then skips it.
   void KillServer();
+  // The window manager going as a user's restart or a crash makes it go: `signal` (SIGTERM,
+  // SIGKILL) to openbox, waited for until it has ended. Then StartWindowManager starts a new one
+  // (as a session respawns it), which returns once it manages new windows.
+  void StopWindowManager(int signal);
+  bool StartWindowManager(std::string& error);
 
   // Runs `argv` with DISPLAY set to this server, waits for it, captures standard output.
   RunResult Run(const std::vector<std::string>& argv) const;

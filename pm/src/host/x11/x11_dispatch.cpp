@@ -27,6 +27,8 @@ void X11Host::Dispatch(const xcb_generic_event_t& ev, HostEvents& sink) {
       return OnPropertyNotify(reinterpret_cast<const xcb_property_notify_event_t&>(ev), sink);
     case XCB_DESTROY_NOTIFY:
       return OnDestroyNotify(reinterpret_cast<const xcb_destroy_notify_event_t&>(ev), sink);
+    case XCB_REPARENT_NOTIFY:
+      return OnReparentNotify(reinterpret_cast<const xcb_reparent_notify_event_t&>(ev));
     case XCB_CLIENT_MESSAGE:
       return OnClientMessage(reinterpret_cast<const xcb_client_message_event_t&>(ev), sink);
     case XCB_FOCUS_IN:
@@ -60,6 +62,8 @@ void X11Host::OnExpose(const xcb_expose_event_t& e, HostEvents& sink) {
   WindowId id = 0;
   if (HostWindow* hw = Target(e.window, id)) {
     sink.Exposed(id, {e.x, hw->content.cy - e.y - e.height, e.width, e.height});
+    // The first sign that a window manager's frame around it is on the screen.
+    if (id == keysOwed_ && e.count == 0) KeepKeys();
   }
 }
 
@@ -104,6 +108,7 @@ void X11Host::OnMapNotify(const xcb_map_notify_event_t& e, HostEvents& sink) {
   HostWindow* hw = Target(e.event, id);
   if (hw == nullptr || e.window != hw->xid) return;
   hw->mapped = true;
+  if (id == keysOwed_) KeepKeys();
   if (hw->focusOnMap) {
     hw->focusOnMap = false;
     Focus(hw->xid, XCB_INPUT_FOCUS_PARENT);
@@ -177,6 +182,15 @@ void X11Host::OnDestroyNotify(const xcb_destroy_notify_event_t& e, HostEvents& s
   if (hw->kind == WindowKind::Frame) sink.CloseRequested(id);
 }
 
+// Into a window manager's frame, or back onto the root when the window manager goes.
+void X11Host::OnReparentNotify(const xcb_reparent_notify_event_t& e) {
+  WindowId id = 0;
+  HostWindow* hw = Target(e.event, id);
+  if (hw == nullptr || e.window != hw->xid) return;
+  hw->managed = e.parent != conn_.root();
+  if (id == keysOwed_) KeepKeys();
+}
+
 void X11Host::OnClientMessage(const xcb_client_message_event_t& e, HostEvents& sink) {
   WindowId id = 0;
   if (Target(e.window, id) == nullptr) return;
@@ -191,7 +205,15 @@ void X11Host::OnFocus(const xcb_focus_in_event_t& e, bool in, HostEvents& sink) 
   const HostWindow* hw = Target(e.event, id);
   if (hw == nullptr) return;
   if (e.detail == XCB_NOTIFY_DETAIL_POINTER || e.detail == XCB_NOTIFY_DETAIL_INFERIOR) return;
-  if (in && hw->kind == WindowKind::Frame) focusFrame_ = id;
+  if (hw->kind == WindowKind::Frame) {
+    if (!in) {
+      FocusLeft(id);
+    } else {
+      focusFrame_ = id;
+      // A window manager has handed the keys back: from now on they are its business again.
+      if (id == keysOwed_ && hw->managed) keysOwed_ = 0;
+    }
+  }
   sink.Activated(id, in);
 }
 

@@ -99,6 +99,7 @@ void Connection::InternAtoms() {
       "_NET_WM_WINDOW_TYPE_NORMAL",
       "_NET_WM_WINDOW_TYPE_DIALOG",
       "_MOTIF_WM_HINTS",
+      "_NET_SUPPORTING_WM_CHECK",
       wmSelection.c_str(),
   };
   constexpr size_t kCount = sizeof kNames / sizeof kNames[0];
@@ -126,6 +127,7 @@ void Connection::InternAtoms() {
       &atoms_.netWmWindowTypeNormal,
       &atoms_.netWmWindowTypeDialog,
       &atoms_.motifWmHints,
+      &atoms_.netSupportingWmCheck,
       &atoms_.wmSelection,
   };
   xcb_intern_atom_cookie_t cookies[kCount];

@@ -22,7 +22,8 @@ struct Atoms {
   xcb_atom_t netWmStateMaxVert, netWmStateMaxHorz, netWmStateSkipTaskbar, netFrameExtents;
   xcb_atom_t netRequestFrameExtents, netActiveWindow, netWmBypassCompositor, netWmWindowType;
   xcb_atom_t netWmWindowTypeNormal, netWmWindowTypeDialog, motifWmHints;
-  xcb_atom_t wmSelection;  // WM_S<screen>, owned by the window manager while one runs
+  xcb_atom_t netSupportingWmCheck;  // on the root: the window manager's own window
+  xcb_atom_t wmSelection;           // WM_S<screen>, owned by the window manager while one runs
 };
 
 // What drawing needs to know of the screen: its root, the default visual's channel masks, the

@@ -1,18 +1,81 @@
 // SPDX-License-Identifier: MIT
-// The focus after a blanking. The cover takes the keyboard focus; when it goes, X hands the
-// focus to its parent, the root, and without a window manager nobody gives it back: the keys
-// would go to whatever window the pointer is over, and F10 would do nothing until that is ours.
-// So the frame that had the focus before the cover came takes it back. A window manager does
-// that itself, and is left to it.
+// The keys when nobody hands them out. A window manager gives the focus back when a window that
+// had it goes; without one nobody does, and the keys go to whatever window the pointer is over
+// (or nowhere): F10 would do nothing until the user clicks a window of ours, which without a
+// window manager does not even help. So:
+// - When a cover goes, the frame that had the focus before it came takes it back. A window
+//   manager does that itself, and is left to it.
+// - When a frame of ours loses the focus to nobody (the root, PointerRoot, None) while no window
+//   manager runs, which is what happens when the window manager goes (killed, crashed, restarted)
+//   while that frame has the keys, the frame takes them back. It keeps taking them back whenever
+//   they go to nobody again, as a new window manager may leave them (it manages the frame, which
+//   unmaps it for a moment, and may start with nothing focused, on a window of its own), until a
+//   window manager hands them back to the frame in its frame or another program has them.
+// A window manager that runs and puts the focus on nobody has its reasons; another program's
+// keys are never taken.
+#include <optional>
+
 #include "host/x11/x11_host.h"
+#include "host/x11/x11_props.h"
 
 namespace pm::host::x11 {
+namespace {
+
+// Where the keyboard focus is now: a window, None, or PointerRoot; nothing when unknown.
+std::optional<xcb_window_t> QueryFocus(xcb_connection_t* c) {
+  xcb_get_input_focus_reply_t* r = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+  if (r == nullptr) return std::nullopt;
+  const xcb_window_t focus = r->focus;
+  std::free(r);
+  return focus;
+}
+
+}  // namespace
 
 void X11Host::ReturnFocus() {
   HostWindow* hw = Find(focusReturn_);
   focusReturn_ = 0;
   if (hw == nullptr || hw->kind != WindowKind::Frame || !hw->mapped || !Alive()) return;
   if (WindowManagerRuns()) return;
+  Focus(hw->xid, XCB_INPUT_FOCUS_PARENT);
+  conn_.Flush();
+}
+
+// Nobody has the keys: the focus is None, PointerRoot, the root, or the window manager's own
+// window (where a window manager puts it when it focuses nothing).
+bool X11Host::FocusIsNowhere(xcb_window_t focus) {
+  if (focus == XCB_NONE || focus == XCB_INPUT_FOCUS_POINTER_ROOT || focus == conn_.root())
+    return true;
+  const Property check =
+      GetProperty(conn_.xcb(), conn_.root(), conn_.atoms().netSupportingWmCheck, XCB_ATOM_WINDOW);
+  return check.value().Count32() > 0 && check.value().Item32(0) == focus;
+}
+
+void X11Host::FocusLeft(WindowId id) {
+  if (!Alive()) return;
+  if (keysOwed_ != id) {
+    const std::optional<xcb_window_t> focus = QueryFocus(conn_.xcb());
+    if (!focus || FindByXid(*focus) != 0 || !FocusIsNowhere(*focus) || WindowManagerRuns()) return;
+    keysOwed_ = id;
+  }
+  KeepKeys();
+}
+
+void X11Host::KeepKeys() {
+  HostWindow* hw = Find(keysOwed_);
+  if (hw == nullptr || hw->gone || hw->kind != WindowKind::Frame || !Alive()) {
+    keysOwed_ = 0;
+    return;
+  }
+  // Off the screen for now (hidden, minimised, between a window manager's unmap and map):
+  // looked at again when it is mapped.
+  if (!hw->shown || !hw->mapped || hw->state == ShowState::Minimized) return;
+  const std::optional<xcb_window_t> focus = QueryFocus(conn_.xcb());
+  if (!focus || FindByXid(*focus) != 0) return;  // one of ours has them
+  if (!FocusIsNowhere(*focus)) {
+    keysOwed_ = 0;  // another program's
+    return;
+  }
   Focus(hw->xid, XCB_INPUT_FOCUS_PARENT);
   conn_.Flush();
 }

@@ -43,6 +43,7 @@ struct HostWindow {
   bool focusOnMap = false;  // activated before it was mapped
   bool gone = false;        // destroyed by another client: nothing more is asked of its window
   bool shown = false;       // Show(true) and not withdrawn since: the window manager has it
+  bool managed = false;     // inside a window manager's frame (its last ReparentNotify)
   xcb_cursor_t cursor = 0;
   std::unique_ptr<WindowSurface> surface;
   // What the sink was last told, so only changes are reported.
@@ -155,8 +156,13 @@ class X11Host final : public Host {
   void Deliver(HostEvents& sink);
   void AbandonAll();
   // x11_focus_return.cpp: without a window manager, the frame that had the focus before a
-  // cover takes it back when the cover goes.
+  // cover takes it back when the cover goes; a frame that loses the keys to nobody while no
+  // window manager runs (it has just gone) takes them back, and again whenever they go to
+  // nobody until a window manager hands them back to it or another program has them.
   void ReturnFocus();
+  void FocusLeft(WindowId id);
+  void KeepKeys();
+  bool FocusIsNowhere(xcb_window_t focus);
   // x11_dispatch.cpp: one handler for each kind of event.
   void Dispatch(const xcb_generic_event_t& ev, HostEvents& sink);
   void OnError(const xcb_generic_error_t& e);
@@ -166,6 +172,7 @@ class X11Host final : public Host {
   void OnUnmapNotify(const xcb_unmap_notify_event_t& e, HostEvents& sink);
   void OnPropertyNotify(const xcb_property_notify_event_t& e, HostEvents& sink);
   void OnDestroyNotify(const xcb_destroy_notify_event_t& e, HostEvents& sink);
+  void OnReparentNotify(const xcb_reparent_notify_event_t& e);
   void OnClientMessage(const xcb_client_message_event_t& e, HostEvents& sink);
   void OnFocus(const xcb_focus_in_event_t& e, bool in, HostEvents& sink);
   void OnKey(const xcb_key_press_event_t& e, bool up, HostEvents& sink);
@@ -196,6 +203,9 @@ class X11Host final : public Host {
   // The frame of ours that last took the focus, and the one to give it back to after a cover.
   WindowId focusFrame_ = 0;
   WindowId focusReturn_ = 0;
+  // The frame that had the keys when they went to nobody with no window manager there to hand
+  // them on (x11_focus_return.cpp).
+  WindowId keysOwed_ = 0;
   // A signal that cut a wait for a reply short, still to be told at the next delivery; and
   // once one has come, the end is near: a reply is awaited only for a short while.
   bool quitPending_ = false;
