@@ -54,7 +54,8 @@ std::string SanitizerReport(const std::string& output) {
 
 // The program's ticks, counted from its QueryKeymap requests. Other samples (a window appearing
 // under the pointer makes one) come close to a tick; requests less than half a tick apart count
-// once.
+// once. Its SetInputFocus requests are counted too (the two requests are neighbours, so one
+// range records both, and GetInputFocus between them, which is not counted).
 class TickWatch {
  public:
   static std::unique_ptr<TickWatch> Start(const std::string& display, Window ofClient) {
@@ -65,7 +66,8 @@ class TickWatch {
     if (!w->control_ || !w->data_ || !XRecordQueryVersion(w->control_, &major, &minor))
       return nullptr;
     XRecordRange* range = XRecordAllocRange();
-    range->core_requests.first = X_QueryKeymap;
+    static_assert(X_SetInputFocus < X_QueryKeymap && X_QueryKeymap - X_SetInputFocus == 2);
+    range->core_requests.first = X_SetInputFocus;
     range->core_requests.last = X_QueryKeymap;
     XRecordClientSpec client = ofClient;
     w->context_ = XRecordCreateContext(w->control_, XRecordFromServerTime, &client, 1, &range, 1);
@@ -89,15 +91,21 @@ class TickWatch {
     XRecordProcessReplies(data_);
     return ticks_;
   }
+  long FocusRequests() {
+    XRecordProcessReplies(data_);
+    return focusRequests_;
+  }
 
  private:
   TickWatch() = default;
   static void Seen(XPointer self, XRecordInterceptData* d) {
     auto* w = reinterpret_cast<TickWatch*>(self);
-    if (d->category == XRecordFromClient && (w->ticks_ == 0 || d->server_time - w->last_ >= 500)) {
+    const int request = d->category == XRecordFromClient && d->data_len > 0 ? d->data[0] : -1;
+    if (request == X_QueryKeymap && (w->ticks_ == 0 || d->server_time - w->last_ >= 500)) {
       ++w->ticks_;
       w->last_ = d->server_time;
     }
+    if (request == X_SetInputFocus) ++w->focusRequests_;
     XRecordFreeData(d);
   }
   Display* control_ = nullptr;
@@ -105,6 +113,7 @@ class TickWatch {
   XRecordContext context_ = 0;
   long ticks_ = 0;
   Time last_ = 0;
+  long focusRequests_ = 0;
 };
 
 Desktop::Desktop() = default;
@@ -245,7 +254,7 @@ bool Desktop::WaitFor(const std::function<bool()>& done, std::chrono::millisecon
   return done();
 }
 
-bool Desktop::WaitTicks(int n) {
+bool Desktop::WatchTicks() {
   if (!ticks_) {
     const Window w = MainWindow();
     if (w) ticks_ = TickWatch::Start(server->display(), w);
@@ -254,6 +263,13 @@ bool Desktop::WaitTicks(int n) {
       return false;
     }
   }
+  return true;
+}
+
+long Desktop::FocusRequests() { return WatchTicks() ? ticks_->FocusRequests() : 0; }
+
+bool Desktop::WaitTicks(int n) {
+  if (!WatchTicks()) return false;
   const long until = ticks_->Count() + n;
   // A program that has ended ticks no more: no use waiting for it.
   WaitFor([&] { return ticks_->Count() >= until || WaitExit(1ms) != -1 || ended_; },

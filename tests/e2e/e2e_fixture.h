@@ -81,6 +81,9 @@ class Desktop : public ::testing::Test {
   // the test made, so two ticks mean that one has seen it, and three that its outcome is on the
   // server: what has not happened by then does not happen. False when they did not come.
   bool WaitTicks(int n);
+  // How many times the program has set the input focus since the test first watched its ticks
+  // (WaitTicks or this call).
+  long FocusRequests();
   // Waits until `w` (or a window inside it) has the input focus.
   bool WaitFocus(Window w);
   // Waits until the screen stands still: two screenshots 100 ms apart alike (the window
@@ -116,6 +119,7 @@ class Desktop : public ::testing::Test {
   bool ended_ = false;    // it has ended (and exitStatus_ holds how)
   bool killed_ = false;   // by KillApp
   std::unique_ptr<TickWatch> ticks_;
+  bool WatchTicks();
 };
 
 }  // namespace e2e

@@ -71,7 +71,9 @@ TEST_P(WindowManagerGoes, TheKeysReachTheMainWindowAgainWithoutAClick) {
   EXPECT_TRUE(WaitFor([&] { return PullDown() != 0; })) << "F10 and Down opened no pull-down";
 }
 
-// Another program's window has the keys when the window manager goes: they stay there.
+// Another program's window has the keys when the window manager goes: the program never takes
+// them. Where they go is then the new window manager's choice (openbox, knowing nothing of the
+// window that was active, may give them to any window); one that knows gives them back to it.
 TEST_P(WindowManagerGoes, AnotherProgramKeepsTheKeys) {
   ASSERT_NO_FATAL_FAILURE(StartApp());
   ASSERT_TRUE(WaitFocus(MainWindow()));
@@ -96,17 +98,19 @@ TEST_P(WindowManagerGoes, AnotherProgramKeepsTheKeys) {
   ASSERT_TRUE(WaitFocus(other)) << "the other program did not get the focus";
   Move(1000, 100);
   ASSERT_TRUE(WaitTicks(3));
+  const long asked = FocusRequests();
   ASSERT_NO_FATAL_FAILURE(WindowManagerGoesAsTheCaseSays());
   ASSERT_TRUE(WaitTicks(3));
+  EXPECT_EQ(FocusRequests(), asked) << "the program took the focus";
   if (GetParam().restart && !GetParam().forgets) {
     EXPECT_TRUE(WaitFocus(other)) << "the focus went to " << Focused();
-  } else {
-    // Nobody hands the keys on now; ours must not take them.
-    EXPECT_NE(Focused(), MainWindow()) << "the program took the focus";
+  } else if (!GetParam().restart) {
+    // Nobody hands the keys on: they go where the pointer is, the desktop.
+    EXPECT_NE(Focused(), MainWindow());
+    Key("F10");
+    ASSERT_TRUE(WaitTicks(3));
+    EXPECT_EQ(PullDown(), 0u) << "the program took a key typed elsewhere";
   }
-  Key("F10");
-  ASSERT_TRUE(WaitTicks(3));
-  EXPECT_EQ(PullDown(), 0u) << "the program took a key typed elsewhere";
   XDestroyWindow(dpy, other);
   XFlush(dpy);
 }

@@ -12,6 +12,10 @@ namespace pm::host::x11 {
 void X11Host::Dispatch(const xcb_generic_event_t& ev, HostEvents& sink) {
   if (TakeInputEvent(ev)) return;
   if (monitors_.IsNotify(ev.response_type)) return monitors_.Refresh(ReplyTimeoutMs());
+  if (bool gone = false; wmWatch_.IsNotify(ev, gone)) {
+    if (gone) WindowManagerLeft();
+    return;
+  }
   switch (ev.response_type & 0x7F) {
     case 0:
       return OnError(reinterpret_cast<const xcb_generic_error_t&>(ev));
@@ -210,6 +214,7 @@ void X11Host::OnFocus(const xcb_focus_in_event_t& e, bool in, HostEvents& sink) 
       FocusLeft(id);
     } else {
       focusFrame_ = id;
+      keysAdrift_ = 0;
       // A window manager has handed the keys back: from now on they are its business again.
       if (id == keysOwed_ && hw->managed) keysOwed_ = 0;
     }

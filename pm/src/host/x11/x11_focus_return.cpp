@@ -6,11 +6,13 @@
 // - When a cover goes, the frame that had the focus before it came takes it back. A window
 //   manager does that itself, and is left to it.
 // - When a frame of ours loses the focus to nobody (the root, PointerRoot, None) while no window
-//   manager runs, which is what happens when the window manager goes (killed, crashed, restarted)
-//   while that frame has the keys, the frame takes them back. It keeps taking them back whenever
-//   they go to nobody again, as a new window manager may leave them (it manages the frame, which
-//   unmaps it for a moment, and may start with nothing focused, on a window of its own), until a
-//   window manager hands them back to the frame in its frame or another program has them.
+//   manager runs, which is what happens when the window manager goes (killed, crashed,
+//   restarted) while that frame has the keys, the frame takes them back; so it does when the
+//   window manager goes after it put them on nobody, as one that ends in order does first (its
+//   selection's owner is watched: x11_wm_watch). It keeps taking them back whenever they go to
+//   nobody again, as a new window manager may leave them (it manages the frame, which unmaps it
+//   for a moment, and may start with nothing focused, on a window of its own), until a window
+//   manager hands them back to the frame in its frame or another program has them.
 // A window manager that runs and puts the focus on nobody has its reasons; another program's
 // keys are never taken.
 #include <optional>
@@ -55,9 +57,22 @@ void X11Host::FocusLeft(WindowId id) {
   if (!Alive()) return;
   if (keysOwed_ != id) {
     const std::optional<xcb_window_t> focus = QueryFocus(conn_.xcb());
-    if (!focus || FindByXid(*focus) != 0 || !FocusIsNowhere(*focus) || WindowManagerRuns()) return;
+    if (!focus || FindByXid(*focus) != 0 || !FocusIsNowhere(*focus)) return;
+    // A window manager that runs hands the keys on itself, unless it is on its way out (one that
+    // ends in order lets go of the focus first): that is known when it has gone.
+    if (WindowManagerRuns()) {
+      keysAdrift_ = id;
+      return;
+    }
     keysOwed_ = id;
   }
+  KeepKeys();
+}
+
+void X11Host::WindowManagerLeft() {
+  if (keysAdrift_ == 0) return;
+  keysOwed_ = keysAdrift_;
+  keysAdrift_ = 0;
   KeepKeys();
 }
 

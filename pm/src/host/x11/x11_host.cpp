@@ -62,6 +62,7 @@ bool X11Host::Init(std::string& error) {
   xcb_change_window_attributes(conn_.xcb(), conn_.root(), XCB_CW_EVENT_MASK, rootEvents);
   monitors_.Start(conn_.xcb(), conn_.root(), signals_.readFd());
   saver_.Start(conn_.xcb(), conn_.root());
+  wmWatch_.Start(conn_.xcb(), conn_.root(), conn_.atoms().wmSelection);
   bus_.Open([this] { return saver_.IdleMs(NowMs()); });
   RebuildKeyIndex();
   deferred_.reserve(64);
