@@ -2,7 +2,9 @@
 // Fuzzes the profile parser and its edits: any bytes parse without fault; an untouched
 // document gives back exactly the bytes it read; its entries written out in canonical form,
 // alone or in place of their original lines, read back as the same entries; and every planned
-// edit, written out as pieces, is the text the document has once it takes the edit.
+// edit, written out as pieces, is the text the document has once it takes the edit; the
+// edits' lines end as the file's do.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -29,6 +31,28 @@ void ApplyAsWritten(Document& doc, const Change& change) {
   const std::string before(doc.Text());
   doc.Apply(change);
   Check(doc.Text() == (change.empty() ? before : written));
+}
+
+// Whether the text has line ends and every one of them is CR LF.
+bool EveryLineEndsInCrLf(std::string_view text) {
+  bool any = false;
+  for (size_t nl = text.find('\n'); nl != std::string_view::npos; nl = text.find('\n', nl + 1)) {
+    if (nl == 0 || text[nl - 1] != '\r') return false;
+    any = true;
+  }
+  return any;
+}
+
+// Edits end their lines as the file's first line ends: a file of CR LF lines keeps every
+// line so, and one whose first line ends in LF (or has none) gains no CR.
+void CheckLineEnds(std::string_view before, std::string_view after) {
+  const size_t nl = before.find('\n');
+  const bool crlf = nl != std::string_view::npos && nl > 0 && before[nl - 1] == '\r';
+  if (EveryLineEndsInCrLf(before))
+    Check(after.find('\n') == std::string_view::npos || EveryLineEndsInCrLf(after));
+  if (!crlf)
+    Check(std::count(after.begin(), after.end(), '\r') <=
+          std::count(before.begin(), before.end(), '\r'));
 }
 
 }  // namespace
@@ -67,6 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     expected[{app, "\x01new"}] = std::string("\0", 1);
   }
   Check(Document::Parse(doc.Text(), nullptr).Entries() == expected);
+  CheckLineEnds(text, doc.Text());
   for (const std::string& app : doc.Apps()) {
     const std::string key = doc.Keys(app).front();
     ApplyAsWritten(doc, doc.PlanEraseKey(app, key));
@@ -76,5 +101,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::erase_if(expected, [&](const auto& entry) { return entry.first.first == app; });
     Check(Document::Parse(doc.Text(), nullptr).Entries() == expected);
   }
+  CheckLineEnds(text, doc.Text());
   return 0;
 }

@@ -95,6 +95,124 @@ TEST(PrfFile, OtherApplicationsAndUnknownLinesAreKeptInPlace) {
   EXPECT_EQ(err, path + ":4: 1 line not understood: unreadable line; it is kept as it is\n");
 }
 
+// A save writes its lines with the file's own line end, as its first line shows: a profile
+// edited where lines end in CR LF stays so, an LF one or a new one is LF. The user's lines
+// keep their bytes, ends included, whatever the file's style.
+TEST(PrfFile, ASaveKeepsTheFilesLineEnds) {
+  enum class Op { kSet, kEraseKey, kEraseApp };
+  struct Case {
+    const char* name;
+    const char* before;  // null: no file yet
+    Op op;
+    PCSZ app;
+    PCSZ key;
+    PCSZ value;
+    const char* after;
+  };
+  const char* const crlf =
+      "# by hand\r\n"
+      "[\"Tarvo's Noctra!\"]\r\n"
+      "\"Minimize On Load\" = \"FALSE\"\r\n"
+      "\"Time To Wait\" = \"\\x05\"\r\n";
+  const char* const lf =
+      "# by hand\n"
+      "[\"Tarvo's Noctra!\"]\n"
+      "\"Minimize On Load\" = \"FALSE\"\n"
+      "\"Time To Wait\" = \"\\x05\"\n";
+  const Case cases[] = {
+      {"crlf, key changed", crlf, Op::kSet, kApp, "Minimize On Load", "TRUE",
+       "# by hand\r\n"
+       "[\"Tarvo's Noctra!\"]\r\n"
+       "\"Minimize On Load\" = \"TRUE\"\r\n"
+       "\"Time To Wait\" = \"\\x05\"\r\n"},
+      {"crlf, key added", crlf, Op::kSet, kApp, "Blank Now", "YES",
+       "# by hand\r\n"
+       "[\"Tarvo's Noctra!\"]\r\n"
+       "\"Minimize On Load\" = \"FALSE\"\r\n"
+       "\"Time To Wait\" = \"\\x05\"\r\n"
+       "\"Blank Now\" = \"YES\"\r\n"},
+      {"crlf, application added", crlf, Op::kSet, "Other", "k", "v",
+       "# by hand\r\n"
+       "[\"Tarvo's Noctra!\"]\r\n"
+       "\"Minimize On Load\" = \"FALSE\"\r\n"
+       "\"Time To Wait\" = \"\\x05\"\r\n"
+       "\r\n"
+       "[\"Other\"]\r\n"
+       "\"k\" = \"v\"\r\n"},
+      {"crlf, key erased", crlf, Op::kEraseKey, kApp, "Minimize On Load", nullptr,
+       "# by hand\r\n"
+       "[\"Tarvo's Noctra!\"]\r\n"
+       "\"Time To Wait\" = \"\\x05\"\r\n"},
+      {"crlf, application erased", crlf, Op::kEraseApp, kApp, nullptr, nullptr, "# by hand\r\n"},
+      {"crlf ending in a blank line, application added",
+       "[\"Tarvo's Noctra!\"]\r\n\"Minimize On Load\" = \"FALSE\"\r\n\r\n", Op::kSet, "Other", "k",
+       "v",
+       "[\"Tarvo's Noctra!\"]\r\n\"Minimize On Load\" = \"FALSE\"\r\n\r\n"
+       "[\"Other\"]\r\n\"k\" = \"v\"\r\n"},
+      // The last line without an end gets the file's, once something comes after it.
+      {"crlf, last line open, key changed in it",
+       "[\"Tarvo's Noctra!\"]\r\n\"Minimize On Load\" = \"FALSE\"", Op::kSet, kApp,
+       "Minimize On Load", "TRUE", "[\"Tarvo's Noctra!\"]\r\n\"Minimize On Load\" = \"TRUE\"\r\n"},
+      {"crlf, last line open, key added after it",
+       "[\"Tarvo's Noctra!\"]\r\n\"Minimize On Load\" = \"FALSE\"", Op::kSet, kApp, "Blank Now",
+       "YES",
+       "[\"Tarvo's Noctra!\"]\r\n\"Minimize On Load\" = \"FALSE\"\r\n\"Blank Now\" = \"YES\"\r\n"},
+      {"crlf, last line open, application added",
+       "[\"Tarvo's Noctra!\"]\r\n\"Minimize On Load\" = \"FALSE\"", Op::kSet, "Other", "k", "v",
+       "[\"Tarvo's Noctra!\"]\r\n\"Minimize On Load\" = \"FALSE\"\r\n\r\n"
+       "[\"Other\"]\r\n\"k\" = \"v\"\r\n"},
+      // A file cut between CR and LF: the CR there is the line's own end, not doubled.
+      {"crlf, last line ends in CR alone, key added after it",
+       "[\"Tarvo's Noctra!\"]\r\n\"Minimize On Load\" = \"FALSE\"\r", Op::kSet, kApp, "Blank Now",
+       "YES",
+       "[\"Tarvo's Noctra!\"]\r\n\"Minimize On Load\" = \"FALSE\"\r\n\"Blank Now\" = \"YES\"\r\n"},
+      {"lf, key changed", lf, Op::kSet, kApp, "Minimize On Load", "TRUE",
+       "# by hand\n"
+       "[\"Tarvo's Noctra!\"]\n"
+       "\"Minimize On Load\" = \"TRUE\"\n"
+       "\"Time To Wait\" = \"\\x05\"\n"},
+      {"lf, application added", lf, Op::kSet, "Other", "k", "v",
+       "# by hand\n"
+       "[\"Tarvo's Noctra!\"]\n"
+       "\"Minimize On Load\" = \"FALSE\"\n"
+       "\"Time To Wait\" = \"\\x05\"\n"
+       "\n"
+       "[\"Other\"]\n"
+       "\"k\" = \"v\"\n"},
+      {"no file", nullptr, Op::kSet, kApp, "Minimize On Load", "TRUE",
+       "[\"Tarvo's Noctra!\"]\n\"Minimize On Load\" = \"TRUE\"\n"},
+      {"empty file", "", Op::kSet, kApp, "Minimize On Load", "TRUE",
+       "[\"Tarvo's Noctra!\"]\n\"Minimize On Load\" = \"TRUE\"\n"},
+      {"one line without an end", "# by hand", Op::kSet, kApp, "Minimize On Load", "TRUE",
+       "# by hand\n\n[\"Tarvo's Noctra!\"]\n\"Minimize On Load\" = \"TRUE\"\n"},
+      // Mixed ends: the first line's decides, and the lines not written keep theirs.
+      {"mixed, crlf first, key changed",
+       "# by hand\r\n[\"Tarvo's Noctra!\"]\n\"Minimize On Load\" = \"FALSE\"\n\"Time To Wait\" = "
+       "\"\\x05\"\n",
+       Op::kSet, kApp, "Minimize On Load", "TRUE",
+       "# by hand\r\n[\"Tarvo's Noctra!\"]\n\"Minimize On Load\" = \"TRUE\"\r\n\"Time To Wait\" = "
+       "\"\\x05\"\n"},
+      {"mixed, lf first, key added",
+       "# by hand\n[\"Tarvo's Noctra!\"]\r\n\"Minimize On Load\" = \"FALSE\"\r\n", Op::kSet, kApp,
+       "Blank Now", "YES",
+       "# by hand\n[\"Tarvo's Noctra!\"]\r\n\"Minimize On Load\" = \"FALSE\"\r\n\"Blank Now\" = "
+       "\"YES\"\n"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string path = dir / "Noctra.INI";
+    if (c.before) WriteFile(path, c.before);
+    const HINI hini = PrfOpenProfile(NULLHANDLE, path.c_str());
+    ASSERT_NE(hini, NULLHANDLE) << c.name;
+    const BOOL written = c.op == Op::kEraseApp
+                             ? PrfWriteProfileString(hini, c.app, nullptr, nullptr)
+                             : PrfWriteProfileString(hini, c.app, c.key, c.value);
+    EXPECT_TRUE(written) << c.name;
+    EXPECT_TRUE(PrfCloseProfile(hini));
+    EXPECT_EQ(ReadFile(path), c.after) << c.name;
+  }
+}
+
 // 200 KB of noise between good entries: one message for the file, however often it is opened
 // and re-read, and every line goes back to the file as it was.
 TEST(PrfFile, ADamagedProfileIsToldOnceWithTheCountAndTheFirstLine) {

@@ -175,14 +175,14 @@ TEST(PrfFormat, EveryBadLineIsCountedAndTheFirstFewKept) {
 
 TEST(PrfFormat, EditsTouchOnlyTheirLines) {
   const std::string text =
-      "# hand-written, odd spacing kept\r\n"
+      "# hand-written, odd spacing kept\n"
       "[\"Other\"]\n"
       "\"x\"   =   <0a>\n"
       "what is this?\n"
       "[\"app\"]\n"
       "\"keep\" = \"\\x41\"\n"
       "\"change\" = \"old\"\n"
-      "; trailing comment\n"
+      "; trailing comment\r\n"  // its own end, kept; new lines end as the first line
       "[\"Other\"]\n"
       "\"y\" = \"2\"";  // no final newline
   Document doc = Parse(text);
@@ -191,7 +191,7 @@ TEST(PrfFormat, EditsTouchOnlyTheirLines) {
   doc.Set("Other", "z", std::string("3", 2));
   doc.Set("New app", "k", std::string("", 1));
   EXPECT_EQ(doc.Text(),
-            "# hand-written, odd spacing kept\r\n"
+            "# hand-written, odd spacing kept\n"
             "[\"Other\"]\n"
             "\"x\"   =   <0a>\n"
             "what is this?\n"
@@ -199,7 +199,7 @@ TEST(PrfFormat, EditsTouchOnlyTheirLines) {
             "\"keep\" = \"\\x41\"\n"
             "\"change\" = \"new\"\n"
             "\"added\" = <DD 00 00 00>\n"
-            "; trailing comment\n"
+            "; trailing comment\r\n"
             "[\"Other\"]\n"
             "\"y\" = \"2\"\n"
             "\"z\" = \"3\"\n"
@@ -211,12 +211,12 @@ TEST(PrfFormat, EditsTouchOnlyTheirLines) {
   EXPECT_FALSE(doc.EraseKey("app", "keep"));
   EXPECT_TRUE(doc.EraseApp("Other"));
   EXPECT_EQ(doc.Text(),
-            "# hand-written, odd spacing kept\r\n"
+            "# hand-written, odd spacing kept\n"
             "what is this?\n"
             "[\"app\"]\n"
             "\"change\" = \"new\"\n"
             "\"added\" = <DD 00 00 00>\n"
-            "; trailing comment\n"
+            "; trailing comment\r\n"
             "\n"
             "[\"New app\"]\n"
             "\"k\" = \"\"\n");

@@ -3,9 +3,11 @@
 // states through the window manager, and drawing that reaches the screen.
 #include "x11/host_fixture.h"
 #include <X11/Xatom.h>
+#include <X11/Xutil.h>
 
 #include <algorithm>
 #include <array>
+#include <ostream>
 
 namespace x11test {
 namespace {
@@ -90,6 +92,126 @@ TEST_F(FrameTest, PropertiesDescribeTheFrame) {
   SyncHost();
   EXPECT_TRUE(LongProperty(x, "_NET_WM_ICON").empty());
   EXPECT_EQ(TextProperty(x, "_NET_WM_NAME"), "Other");
+}
+
+// How a property is stored: its type's name, format and number of items.
+struct Stored {
+  std::string type;
+  int format = 0;
+  unsigned long items = 0;
+  bool operator==(const Stored&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Stored& s) {
+  return os << s.type << "/" << s.format << " x" << s.items;
+}
+
+Stored StoredAs(Display* d, Window w, const char* name) {
+  Stored s;
+  Atom type = 0;
+  unsigned long rest = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 1024, False, AnyPropertyType, &type,
+                         &s.format, &s.items, &rest, &data) != Success)
+    return s;
+  if (data != nullptr) XFree(data);
+  if (type != 0) {
+    char* t = XGetAtomName(d, type);
+    s.type = t;
+    XFree(t);
+  }
+  return s;
+}
+
+// The ICCCM properties as Xlib's own readers decode them, which accept only the types, formats
+// and lengths the conventions define.
+TEST_F(FrameTest, WindowManagerHintsAreTheConventionsStructures) {
+  ASSERT_NO_FATAL_FAILURE(Start(false));
+  const WindowId owner = host->CreateWindow(FrameSpec({0, 0, 300, 200}));
+  struct Case {
+    const char* what;
+    Rect outer;
+    bool shellPosition;
+    long flags;  // WM_SIZE_HINTS' flags
+    int x, y;    // X's, y down from the top of the 1024 x 768 screen
+  } cases[] = {
+      // A position of the program's own is marked the user's too, so window managers keep it.
+      {"placed", {10, 10, 200, 100}, false, USPosition | PPosition | PSize | PWinGravity, 10, 658},
+      {"placed off the screen",
+       {-50, 700, 120, 90},
+       false,
+       USPosition | PPosition | PSize | PWinGravity,
+       -50,
+       -22},
+      {"placed by the shell", {10, 10, 200, 100}, true, PSize | PWinGravity, 0, 0},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.what);
+    WindowSpec spec = FrameSpec(t.outer, t.shellPosition);
+    spec.className = "noctra";
+    spec.transientFor = owner;
+    const WindowId w = host->CreateWindow(spec);
+    ASSERT_NE(w, 0u);
+    const Window x = Xid(w);
+    SyncHost();
+
+    EXPECT_EQ(StoredAs(probe, x, "WM_NORMAL_HINTS"), (Stored{"WM_SIZE_HINTS", 32, 18}));
+    XSizeHints size = {};
+    long supplied = 0;
+    ASSERT_TRUE(XGetWMNormalHints(probe, x, &size, &supplied));
+    EXPECT_EQ(size.flags, t.flags);
+    if (t.flags & USPosition) {
+      EXPECT_EQ(size.x, t.x);
+      EXPECT_EQ(size.y, t.y);
+    }
+    EXPECT_EQ(size.width, t.outer.cx);  // no window manager: no decorations
+    EXPECT_EQ(size.height, t.outer.cy);
+    EXPECT_EQ(size.win_gravity, NorthWestGravity);
+    // Nothing else is set: minimum, maximum, increments, aspects and base size are 0.
+    std::vector<long> words(18, 0);
+    words[0] = t.flags, words[1] = t.x, words[2] = t.y;
+    words[3] = t.outer.cx, words[4] = t.outer.cy, words[17] = NorthWestGravity;
+    EXPECT_EQ(LongProperty(x, "WM_NORMAL_HINTS"), words);
+
+    EXPECT_EQ(StoredAs(probe, x, "WM_HINTS"), (Stored{"WM_HINTS", 32, 9}));
+    XWMHints* hints = XGetWMHints(probe, x);
+    ASSERT_NE(hints, nullptr);
+    EXPECT_EQ(hints->flags, InputHint | StateHint);
+    EXPECT_EQ(hints->input, True);
+    EXPECT_EQ(hints->initial_state, NormalState);
+    XFree(hints);
+    // Minimised before it is shown: the window manager maps it iconified.
+    host->SetShowState(w, ShowState::Minimized);
+    SyncHost();
+    hints = XGetWMHints(probe, x);
+    ASSERT_NE(hints, nullptr);
+    EXPECT_EQ(hints->flags, InputHint | StateHint);
+    EXPECT_EQ(hints->initial_state, IconicState);
+    XFree(hints);
+
+    EXPECT_EQ(StoredAs(probe, x, "WM_CLASS"), (Stored{"STRING", 8, 14}));
+    XClassHint cls = {};
+    ASSERT_TRUE(XGetClassHint(probe, x, &cls));
+    EXPECT_STREQ(cls.res_name, "noctra");
+    EXPECT_STREQ(cls.res_class, "noctra");
+    XFree(cls.res_name);
+    XFree(cls.res_class);
+
+    EXPECT_EQ(StoredAs(probe, x, "WM_PROTOCOLS"), (Stored{"ATOM", 32, 1}));
+    Atom* protocols = nullptr;
+    int n = 0;
+    ASSERT_TRUE(XGetWMProtocols(probe, x, &protocols, &n));
+    ASSERT_EQ(n, 1);
+    EXPECT_EQ(protocols[0], XInternAtom(probe, "WM_DELETE_WINDOW", False));
+    XFree(protocols);
+
+    EXPECT_EQ(StoredAs(probe, x, "WM_TRANSIENT_FOR"), (Stored{"WINDOW", 32, 1}));
+    Window transientFor = 0;
+    ASSERT_TRUE(XGetTransientForHint(probe, x, &transientFor));
+    EXPECT_EQ(transientFor, Xid(owner));
+    host->DestroyWindow(w);
+  }
+  EXPECT_EQ(StoredAs(probe, Xid(owner), "WM_TRANSIENT_FOR"), Stored{});  // owned by nobody
 }
 
 TEST_F(FrameTest, OuterSizeWithDecorationsIsTheRequestedOne) {

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Keys on the user's keyboard layout: the keysym and character of a key follow the layout the
-// server has (also when it changes while the host runs) and the group that is locked.
+// server has (also when it changes while the host runs) and the group that is locked; so does
+// the key table's place of a held key.
+#include <array>
+
+#include "pm/pmwin.h"
 #include "x11/host_fixture.h"
 // clang-format off
 #include <X11/XKBlib.h>
@@ -68,6 +72,32 @@ TEST_F(LayoutTest, KeysFollowTheLayoutAndTheLockedGroup) {
   XSync(probe, False);
   EXPECT_EQ(Type(kKeyMinus), '-');
   host->DestroyWindow(w);
+}
+
+// The key table files a held key under the symbol the layout gives it, before any key has
+// reached a window of the host and after the layout changed.
+TEST_F(LayoutTest, TheKeyTableFollowsTheLayout) {
+  ASSERT_NO_FATAL_FAILURE(Start(false));
+  auto heldAt = [&](char index) {
+    std::array<uint8_t, 256> t{};
+    XTestFakeKeyEvent(probe, kKeyY, True, 0);
+    XSync(probe, False);
+    host->KeyTable(t);
+    XTestFakeKeyEvent(probe, kKeyY, False, 0);
+    XSync(probe, False);
+    return t[static_cast<uint8_t>(index)] == 0x80;
+  };
+  EXPECT_TRUE(heldAt('Y'));
+  ASSERT_EQ(server->Run({"setxkbmap", "-layout", "de"}).status, 0);
+  const uint32_t until = host->NowMs() + 3000;
+  bool moved = false;
+  while (!moved && static_cast<int32_t>(until - host->NowMs()) > 0) {
+    Pump(20);
+    moved = heldAt('Z');
+  }
+  EXPECT_TRUE(moved);
+  EXPECT_FALSE(heldAt('Y'));
+  ASSERT_EQ(server->Run({"setxkbmap", "-layout", "us"}).status, 0);
 }
 
 }  // namespace

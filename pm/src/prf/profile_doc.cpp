@@ -70,6 +70,11 @@ std::string Document::EntryLine(std::string_view key, std::string_view value) {
   return out;
 }
 
+std::string_view Document::LineBreak() const {
+  const size_t nl = std::string_view(text_).find('\n');
+  return nl != std::string_view::npos && nl > 0 && text_[nl - 1] == '\r' ? "\r\n" : "\n";
+}
+
 size_t Document::LineEnd(const Record& record) const {
   const void* nl = std::memchr(text_.data() + record.start, '\n', text_.size() - record.start);
   return nl ? static_cast<size_t>(static_cast<const char*>(nl) - text_.data()) + 1 : text_.size();
@@ -153,6 +158,7 @@ std::map<std::pair<Bytes, Bytes>, Bytes> Document::Entries() const {
 
 Change Document::PlanSet(std::string_view app, std::string_view key, std::string_view value) const {
   Change change;
+  const std::string_view eol = LineBreak();
   size_t lastHeader = Change::kNone;
   size_t lastEntry = Change::kNone;
   bool present = false;
@@ -173,35 +179,48 @@ Change Document::PlanSet(std::string_view app, std::string_view key, std::string
     ReadLine(Line(record), name, &old, nullptr);
     present = true;
     if (old != value) {
+      std::string line = EntryLine(key, value);
+      line += eol;
       change.splices_.push_back(
-          {record.start, U32(LineEnd(record)), EntryLine(key, value) + "\n", Change::kNone, 0});
+          {record.start, U32(LineEnd(record)), std::move(line), Change::kNone, 0});
     }
     return false;
   });
   if (present) return change;
 
+  // The file's last line without its '\n' is ended first. A '\r' there is its own end cut
+  // short, and gets only the '\n': "\r\r\n" would make the line unreadable.
+  std::string text;
+  auto endOpenLine = [&] {
+    if (text_.back() != '\n') text = text_.back() == '\r' ? std::string_view("\n") : eol;
+  };
+
   // The new entry goes after the application's last entry, or its last header if it has none.
   const size_t after = lastEntry != Change::kNone ? lastEntry : lastHeader;
   if (after != Change::kNone) {
     const size_t at = LineEnd(records_[after]);
-    const bool open = text_[at - 1] != '\n';  // the file's last line, without its '\n'
-    change.splices_.push_back({U32(at), U32(at), (open ? "\n" : "") + EntryLine(key, value) + "\n",
-                               Change::kNone, open ? 1u : 0u});
+    if (at == text_.size()) endOpenLine();
+    const uint32_t entry = U32(text.size());
+    text += EntryLine(key, value);
+    text += eol;
+    change.splices_.push_back({U32(at), U32(at), std::move(text), Change::kNone, entry});
     return change;
   }
 
-  // A new application goes at the end, after a blank line.
-  std::string text;
+  // A new application goes at the end, after a blank line (an empty one, or just "\r").
   if (!text_.empty()) {
-    if (text_.back() != '\n') text = "\n";  // ends the last line
-    const bool lastLineBlank =
-        text.empty() && (text_.size() == 1 || text_[text_.size() - 2] == '\n');
-    if (!lastLineBlank) text += "\n";
+    endOpenLine();
+    const std::string_view all = text_;
+    const bool lastLineBlank = text.empty() && (all == "\n" || all == "\r\n" ||
+                                                all.ends_with("\n\n") || all.ends_with("\n\r\n"));
+    if (!lastLineBlank) text += eol;
   }
   const uint32_t header = U32(text.size());
-  text += HeaderLine(app) + "\n";
+  text += HeaderLine(app);
+  text += eol;
   const uint32_t entry = U32(text.size());
-  text += EntryLine(key, value) + "\n";
+  text += EntryLine(key, value);
+  text += eol;
   change.splices_.push_back({U32(text_.size()), U32(text_.size()), std::move(text), header, entry});
   return change;
 }

@@ -53,7 +53,8 @@ class Change {
   struct Splice {
     uint32_t begin = 0;  // [begin, end) of the old text
     uint32_t end = 0;
-    std::string text;         // whole lines ending in '\n' (a first '\n' may end the line before)
+    std::string text;         // whole lines, each ending as the file's lines do (LineBreak);
+                              // a first line end may end the open last line before
     uint32_t header = kNone;  // the offsets in `text` of a header line and an entry line
     uint32_t entry = kNone;
   };
@@ -111,6 +112,9 @@ class Document {
     Kind kind;
   };
 
+  // The line end that edits write: the file's own, as its first line ends ("\r\n" or "\n"),
+  // so a file kept with CR LF ends stays so; "\n" while the file has no line end at all.
+  std::string_view LineBreak() const;
   // Past the record's '\n', or the end of the text for a last line without one.
   size_t LineEnd(const Record& record) const;
   // The record's line without its '\n'.

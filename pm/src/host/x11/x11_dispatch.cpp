@@ -12,10 +12,6 @@ namespace pm::host::x11 {
 void X11Host::Dispatch(const xcb_generic_event_t& ev, HostEvents& sink) {
   if (TakeInputEvent(ev)) return;
   if (monitors_.IsNotify(ev.response_type)) return monitors_.Refresh(ReplyTimeoutMs());
-  if (bool gone = false; wmWatch_.IsNotify(ev, gone)) {
-    if (gone) WindowManagerLeft();
-    return;
-  }
   switch (ev.response_type & 0x7F) {
     case 0:
       return OnError(reinterpret_cast<const xcb_generic_error_t&>(ev));
@@ -171,6 +167,8 @@ void X11Host::OnPropertyNotify(const xcb_property_notify_event_t& e, HostEvents&
 // window-manager close was chosen: the program ends in order instead of running on without a
 // window.
 void X11Host::OnDestroyNotify(const xcb_destroy_notify_event_t& e, HostEvents& sink) {
+  if (e.event == conn_.root() && e.window != 0 && e.window == adriftWmCheck_)
+    return WindowManagerLeft();
   WindowId id = 0;
   HostWindow* hw = Target(e.event, id);
   if (hw == nullptr || e.window != hw->xid) return;

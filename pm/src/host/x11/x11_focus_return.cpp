@@ -9,10 +9,11 @@
 //   manager runs, which is what happens when the window manager goes (killed, crashed,
 //   restarted) while that frame has the keys, the frame takes them back; so it does when the
 //   window manager goes after it put them on nobody, as one that ends in order does first (its
-//   selection's owner is watched: x11_wm_watch). It keeps taking them back whenever they go to
-//   nobody again, as a new window manager may leave them (it manages the frame, which unmaps it
-//   for a moment, and may start with nothing focused, on a window of its own), until a window
-//   manager hands them back to the frame in its frame or another program has them.
+//   own window, named by _NET_SUPPORTING_WM_CHECK, is destroyed as it goes). It keeps taking
+//   them back whenever they go to nobody again, as a new window manager may leave them (it
+//   manages the frame, which unmaps it for a moment, and may start with nothing focused, on a
+//   window of its own), until a window manager hands them back to the frame in its frame or
+//   another program has them.
 // A window manager that runs and puts the focus on nobody has its reasons; another program's
 // keys are never taken.
 #include <optional>
@@ -48,9 +49,14 @@ void X11Host::ReturnFocus() {
 bool X11Host::FocusIsNowhere(xcb_window_t focus) {
   if (focus == XCB_NONE || focus == XCB_INPUT_FOCUS_POINTER_ROOT || focus == conn_.root())
     return true;
+  return focus == WmCheckWindow();
+}
+
+// The window manager's own window, 0 when none is named.
+xcb_window_t X11Host::WmCheckWindow() {
   const Property check =
       GetProperty(conn_.xcb(), conn_.root(), conn_.atoms().netSupportingWmCheck, XCB_ATOM_WINDOW);
-  return check.value().Count32() > 0 && check.value().Item32(0) == focus;
+  return check.value().Count32() > 0 ? check.value().Item32(0) : 0;
 }
 
 void X11Host::FocusLeft(WindowId id) {
@@ -59,9 +65,10 @@ void X11Host::FocusLeft(WindowId id) {
     const std::optional<xcb_window_t> focus = QueryFocus(conn_.xcb());
     if (!focus || FindByXid(*focus) != 0 || !FocusIsNowhere(*focus)) return;
     // A window manager that runs hands the keys on itself, unless it is on its way out (one that
-    // ends in order lets go of the focus first): that is known when it has gone.
+    // ends in order lets go of the focus first): that is known when its own window goes.
     if (WindowManagerRuns()) {
       keysAdrift_ = id;
+      adriftWmCheck_ = WmCheckWindow();
       return;
     }
     keysOwed_ = id;
@@ -73,6 +80,7 @@ void X11Host::WindowManagerLeft() {
   if (keysAdrift_ == 0) return;
   keysOwed_ = keysAdrift_;
   keysAdrift_ = 0;
+  adriftWmCheck_ = 0;
   KeepKeys();
 }
 

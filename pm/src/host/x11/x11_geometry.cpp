@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Geometry of host windows: the requested outer rectangle in, the window manager's frame
 // extents and state read back, and Configured out when any of them changed.
-#include <xcb/xcb_icccm.h>
-
 #include <algorithm>
 
 #include "host/x11/x11_host.h"
 #include "host/x11/x11_props.h"
 #include "host/x11/x11_wire_fit.h"
+#include "host/x11/x11_wm_hints.h"
 
 namespace pm::host::x11 {
 
@@ -67,7 +66,8 @@ void X11Host::ReadState(HostWindow& hw) {
   auto has = [&](xcb_atom_t x) { return HasAtom(net.value(), x); };
   // WM_STATE is the authority where the window manager sets it.
   const std::optional<uint32_t> wmState = WmState(icccm.value());
-  const bool iconic = wmState ? *wmState == XCB_ICCCM_WM_STATE_ICONIC : has(a.netWmStateHidden);
+  const bool iconic =
+      wmState ? *wmState == static_cast<uint32_t>(WmShowState::Iconic) : has(a.netWmStateHidden);
   if (iconic) {
     hw.state = ShowState::Minimized;
     hw.minimizeRequested = false;  // done; a restore by the user must not iconify it again

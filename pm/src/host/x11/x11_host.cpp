@@ -62,7 +62,6 @@ bool X11Host::Init(std::string& error) {
   xcb_change_window_attributes(conn_.xcb(), conn_.root(), XCB_CW_EVENT_MASK, rootEvents);
   monitors_.Start(conn_.xcb(), conn_.root(), signals_.readFd());
   saver_.Start(conn_.xcb(), conn_.root());
-  wmWatch_.Start(conn_.xcb(), conn_.root(), conn_.atoms().wmSelection);
   bus_.Open([this] { return saver_.IdleMs(NowMs()); });
   RebuildKeyIndex();
   deferred_.reserve(64);
@@ -81,11 +80,10 @@ X11Host::~X11Host() {
 }
 
 void X11Host::RebuildKeyIndex() {
-  keyIndex_.fill(kOtherKeyIndex);
-  const uint32_t hi = std::min<uint32_t>(keyboard_.maxKeycode(), 255);
-  for (uint32_t kc = keyboard_.minKeycode(); kc <= hi && kc != 0; ++kc) {
-    const uint32_t sym = keyboard_.BaseSym(static_cast<uint8_t>(kc));
-    keyIndex_[kc] = sym == 0 ? kOtherKeyIndex : KeyTableIndex(sym);
+  std::array<uint32_t, 256> syms;
+  keyboard_.BaseSyms(syms);
+  for (size_t kc = 0; kc < syms.size(); ++kc) {
+    keyIndex_[kc] = syms[kc] == 0 ? kOtherKeyIndex : KeyTableIndex(syms[kc]);
   }
 }
 

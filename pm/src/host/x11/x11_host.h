@@ -24,7 +24,6 @@
 #include "host/x11/x11_saver.h"
 #include "host/x11/x11_signals.h"
 #include "host/x11/x11_surface.h"
-#include "host/x11/x11_wm_watch.h"
 
 namespace pm::host::x11 {
 
@@ -165,6 +164,7 @@ class X11Host final : public Host {
   void WindowManagerLeft();
   void KeepKeys();
   bool FocusIsNowhere(xcb_window_t focus);
+  xcb_window_t WmCheckWindow();
   // x11_dispatch.cpp: one handler for each kind of event.
   void Dispatch(const xcb_generic_event_t& ev, HostEvents& sink);
   void OnError(const xcb_generic_error_t& e);
@@ -188,7 +188,6 @@ class X11Host final : public Host {
   Keyboard keyboard_;
   SignalPipe signals_;
   ServerSaver saver_;
-  WmWatch wmWatch_;
   bus::SessionBus bus_;
   // The bus's part of the wait (x11_desktop_news.cpp): blanking told, its descriptor and
   // deadline folded into the poll, and what poll found read.
@@ -206,9 +205,11 @@ class X11Host final : public Host {
   // The frame of ours that last took the focus, and the one to give it back to after a cover.
   WindowId focusFrame_ = 0;
   WindowId focusReturn_ = 0;
-  // The frame that last lost the keys to nobody, and the one that had them when they went to
-  // nobody with no window manager there to hand them on (x11_focus_return.cpp).
+  // The frame that last lost the keys to nobody while a window manager ran, with that window
+  // manager's own window (its end is the window manager's), and the frame that had them when
+  // they went to nobody with no window manager there to hand them on (x11_focus_return.cpp).
   WindowId keysAdrift_ = 0;
+  xcb_window_t adriftWmCheck_ = 0;
   WindowId keysOwed_ = 0;
   // A signal that cut a wait for a reply short, still to be told at the next delivery; and
   // once one has come, the end is near: a reply is awaited only for a short while.

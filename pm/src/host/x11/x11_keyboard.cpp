@@ -7,7 +7,9 @@
 #undef explicit
 #include <xkbcommon/xkbcommon-x11.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace pm::host::x11 {
 namespace {
@@ -32,10 +34,6 @@ bool Keyboard::Start(xcb_connection_t* c) {
   }
   device_ = xkb_x11_get_core_keyboard_device_id(c);
   if (device_ < 0) return false;
-  // Neither include paths nor the environment's names: the keymap comes from the server.
-  context_.reset(xkb_context_new(static_cast<xkb_context_flags>(XKB_CONTEXT_NO_DEFAULT_INCLUDES |
-                                                                XKB_CONTEXT_NO_ENVIRONMENT_NAMES)));
-  if (!context_ || !LoadKeymap()) return false;
   eventBase_ = base;
 
   const auto spec = static_cast<xcb_xkb_device_spec_t>(device_);
@@ -48,16 +46,54 @@ bool Keyboard::Start(xcb_connection_t* c) {
   details.affectNewKeyboard = details.newKeyboardDetails = XCB_XKB_NKN_DETAIL_KEYCODES;
   details.affectIndicatorState = details.indicatorStateDetails = 0xFFFFFFFF;
   xcb_xkb_select_events_aux(c, spec, kEvents, 0, 0, kMapParts, kMapParts, &details);
-  const auto cookie = xcb_xkb_get_indicator_state(c, spec);
-  if (xcb_xkb_get_indicator_state_reply_t* r =
-          xcb_xkb_get_indicator_state_reply(c, cookie, nullptr)) {
+
+  static constexpr const char* kNames[] = {"Caps Lock", "Num Lock", "Scroll Lock"};
+  xcb_intern_atom_cookie_t atoms[3];
+  for (size_t i = 0; i < 3; ++i) {
+    atoms[i] = xcb_intern_atom(c, 1, static_cast<uint16_t>(std::strlen(kNames[i])), kNames[i]);
+  }
+  const auto state = xcb_xkb_get_indicator_state(c, spec);
+  for (size_t i = 0; i < 3; ++i) {
+    if (xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, atoms[i], nullptr)) {
+      names_[i] = r->atom;
+      std::free(r);
+    }
+  }
+  if (xcb_xkb_get_indicator_state_reply_t* r = xcb_xkb_get_indicator_state_reply(c, state, nullptr)) {
     lit_ = r->state;
     std::free(r);
   }
+  FindIndicators();
   return true;
 }
 
+// Where the server keeps each of the three indicators (a new keyboard may keep them elsewhere).
+void Keyboard::FindIndicators() {
+  const auto spec = static_cast<xcb_xkb_device_spec_t>(device_);
+  xcb_xkb_get_named_indicator_cookie_t cookies[3] = {};
+  for (size_t i = 0; i < 3; ++i) {
+    if (names_[i] == XCB_ATOM_NONE) continue;
+    cookies[i] = xcb_xkb_get_named_indicator(c_, spec, XCB_XKB_LED_CLASS_DFLT_XI_CLASS,
+                                             XCB_XKB_ID_DFLT_XI_ID, names_[i]);
+  }
+  uint32_t* index[3] = {&caps_, &num_, &scroll_};
+  for (size_t i = 0; i < 3; ++i) {
+    *index[i] = XKB_LED_INVALID;
+    if (names_[i] == XCB_ATOM_NONE) continue;
+    if (auto* r = xcb_xkb_get_named_indicator_reply(c_, cookies[i], nullptr)) {
+      if (r->found != 0 && r->ndx < 32) *index[i] = r->ndx;
+      std::free(r);
+    }
+  }
+}
+
 bool Keyboard::LoadKeymap() {
+  if (!context_) {
+    // Neither include paths nor the environment's names: the keymap comes from the server.
+    context_.reset(xkb_context_new(static_cast<xkb_context_flags>(
+        XKB_CONTEXT_NO_DEFAULT_INCLUDES | XKB_CONTEXT_NO_ENVIRONMENT_NAMES)));
+    if (!context_) return false;
+  }
   xkb_keymap* keymap =
       xkb_x11_keymap_new_from_device(context_.get(), c_, device_, XKB_KEYMAP_COMPILE_NO_FLAGS);
   if (keymap == nullptr) return false;
@@ -68,10 +104,6 @@ bool Keyboard::LoadKeymap() {
   }
   keymap_.reset(keymap);
   state_.reset(state);
-  // The keymap's indicator indexes are the server's.
-  caps_ = xkb_keymap_led_get_index(keymap, XKB_LED_NAME_CAPS);
-  num_ = xkb_keymap_led_get_index(keymap, XKB_LED_NAME_NUM);
-  scroll_ = xkb_keymap_led_get_index(keymap, XKB_LED_NAME_SCROLL);
   return true;
 }
 
@@ -84,15 +116,23 @@ bool Keyboard::OnEvent(const xcb_generic_event_t& ev) {
       lit_ = reinterpret_cast<const xcb_xkb_indicator_state_notify_event_t&>(ev).state;
       return false;
     case XCB_XKB_NEW_KEYBOARD_NOTIFY:
+      FindIndicators();
+      [[fallthrough]];
     case XCB_XKB_MAP_NOTIFY:
-      return LoadKeymap();
+      state_.reset();
+      keymap_.reset();
+      keymapFailed_ = false;
+      return true;
     default:
       return false;
   }
 }
 
-uint32_t Keyboard::Lookup(uint8_t keycode, uint16_t state) const {
-  if (!state_) return XKB_KEY_NoSymbol;
+uint32_t Keyboard::Lookup(uint8_t keycode, uint16_t state) {
+  if (!state_ && (device_ < 0 || keymapFailed_ || !LoadKeymap())) {
+    keymapFailed_ = device_ >= 0;
+    return XKB_KEY_NoSymbol;
+  }
   // The modifiers in the low byte, the group in bits 13 and 14, as the event had them.
   xkb_state_update_mask(state_.get(), state & 0xFF, 0, 0, 0, 0, (state >> 13) & 3);
   const xkb_keysym_t* syms = nullptr;
@@ -100,18 +140,25 @@ uint32_t Keyboard::Lookup(uint8_t keycode, uint16_t state) const {
   return n == 1 ? syms[0] : XKB_KEY_NoSymbol;
 }
 
-uint32_t Keyboard::BaseSym(uint8_t keycode) const {
-  if (!keymap_) return XKB_KEY_NoSymbol;
-  const xkb_keysym_t* syms = nullptr;
-  const int n = xkb_keymap_key_get_syms_by_level(keymap_.get(), keycode, 0, 0, &syms);
-  return n >= 1 ? syms[0] : XKB_KEY_NoSymbol;
-}
-
-uint32_t Keyboard::minKeycode() const {
-  return keymap_ ? xkb_keymap_min_keycode(keymap_.get()) : 0;
-}
-uint32_t Keyboard::maxKeycode() const {
-  return keymap_ ? xkb_keymap_max_keycode(keymap_.get()) : 0;
+void Keyboard::BaseSyms(std::span<uint32_t, 256> syms) const {
+  std::fill(syms.begin(), syms.end(), uint32_t{XKB_KEY_NoSymbol});
+  if (c_ == nullptr) return;
+  const xcb_setup_t* setup = xcb_get_setup(c_);
+  if (setup == nullptr || setup->min_keycode == 0 || setup->max_keycode < setup->min_keycode) {
+    return;
+  }
+  const auto count = static_cast<uint8_t>(setup->max_keycode - setup->min_keycode + 1);
+  xcb_get_keyboard_mapping_reply_t* r = xcb_get_keyboard_mapping_reply(
+      c_, xcb_get_keyboard_mapping(c_, setup->min_keycode, count), nullptr);
+  if (r == nullptr) return;
+  const xcb_keysym_t* all = xcb_get_keyboard_mapping_keysyms(r);
+  const int length = xcb_get_keyboard_mapping_keysyms_length(r);
+  const unsigned per = r->keysyms_per_keycode;
+  for (unsigned i = 0; per != 0 && i < count && (i + 1) * per <= static_cast<unsigned>(length);
+       ++i) {
+    syms[setup->min_keycode + i] = all[i * per];
+  }
+  std::free(r);
 }
 
 }  // namespace pm::host::x11

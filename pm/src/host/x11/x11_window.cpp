@@ -3,7 +3,6 @@
 // Motif properties; their show states go through the window manager as requests. Geometry is
 // in x11_geometry.cpp, the cover in x11_cover.cpp.
 #include <unistd.h>
-#include <xcb/xcb_icccm.h>
 
 #include <algorithm>
 #include <string>
@@ -12,6 +11,7 @@
 #include "host/x11/x11_host.h"
 #include "host/x11/x11_props.h"
 #include "host/x11/x11_wire_fit.h"
+#include "host/x11/x11_wm_hints.h"
 
 namespace pm::host::x11 {
 namespace {
@@ -44,7 +44,8 @@ WindowId X11Host::CreateWindow(const WindowSpec& spec) {
     SetTitle(id, spec.title);
     if (spec.transientFor != 0) {
       if (HostWindow* owner = Find(spec.transientFor)) {
-        xcb_icccm_set_wm_transient_for(conn_.xcb(), it->second.xid, owner->xid);
+        const uint32_t ownerXid[] = {owner->xid};
+        SetItems(conn_.xcb(), it->second.xid, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, ownerXid);
       }
     }
   }
@@ -74,11 +75,12 @@ void X11Host::CreateFrame(HostWindow& hw, const WindowSpec& spec) {
   if (!Alive()) return;
   hw.xid = xid;
 
+  // Instance and class, each ended by a NUL.
   std::string cls(spec.className);
   std::string wmClass = cls + '\0' + cls + '\0';
-  xcb_icccm_set_wm_class(c, xid, static_cast<uint32_t>(wmClass.size()), wmClass.data());
-  xcb_atom_t protocols[] = {a.wmDeleteWindow};
-  xcb_icccm_set_wm_protocols(c, xid, a.wmProtocols, 1, protocols);
+  SetText(c, xid, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, wmClass);
+  const uint32_t protocols[] = {a.wmDeleteWindow};
+  SetItems(c, xid, a.wmProtocols, XCB_ATOM_ATOM, protocols);
   SetWmHints(hw, false);
   const uint32_t pid[] = {static_cast<uint32_t>(getpid())};
   SetItems(c, xid, a.netWmPid, XCB_ATOM_CARDINAL, pid);
@@ -90,28 +92,25 @@ void X11Host::CreateFrame(HostWindow& hw, const WindowSpec& spec) {
     SetItems(c, xid, a.netWmState, XCB_ATOM_ATOM, skip);
   }
 
-  xcb_size_hints_t size = {};
-  xcb_icccm_size_hints_set_size(&size, 0, r.cx, r.cy);
-  xcb_icccm_size_hints_set_win_gravity(&size, XCB_GRAVITY_NORTH_WEST);
+  // The program's size; a position of its own counts as the user's too, or window managers
+  // place the window themselves.
+  SizeHints size = {.flags = kProgramSize | kWinGravity,
+                    .width = r.cx,
+                    .height = r.cy,
+                    .winGravity = XCB_GRAVITY_NORTH_WEST};
   if (!spec.shellPosition) {
-    xcb_icccm_size_hints_set_position(&size, 1, r.x, r.y);
-    size.flags |= XCB_ICCCM_SIZE_HINT_P_POSITION;
+    size.flags |= kUserPosition | kProgramPosition;
+    size.x = r.x;
+    size.y = r.y;
   }
-  xcb_icccm_set_wm_normal_hints(c, xid, &size);
+  WriteNormalHints(c, xid, size);
   SetMotifHints(hw);
   // Ask the window manager for its decoration sizes before the window is shown.
   SendToRoot(c, conn_.root(), xid, a.netRequestFrameExtents, {});
 }
 
 void X11Host::SetWmHints(const HostWindow& hw, bool iconic) {
-  xcb_icccm_wm_hints_t wm = {};
-  xcb_icccm_wm_hints_set_input(&wm, 1);
-  if (iconic) {
-    xcb_icccm_wm_hints_set_iconic(&wm);
-  } else {
-    xcb_icccm_wm_hints_set_normal(&wm);
-  }
-  xcb_icccm_set_wm_hints(conn_.xcb(), hw.xid, &wm);
+  WriteWmHints(conn_.xcb(), hw.xid, true, iconic ? WmShowState::Iconic : WmShowState::Normal);
 }
 
 // Functions and decorations from the frame flags. Without a sizing border there are no resize
@@ -192,7 +191,7 @@ void X11Host::SetNetState(HostWindow& hw, xcb_atom_t a, xcb_atom_t b, bool on) {
 // ICCCM's iconify request: WM_CHANGE_STATE to the root.
 void X11Host::Iconify(const HostWindow& hw) {
   SendToRoot(conn_.xcb(), conn_.root(), hw.xid, conn_.atoms().wmChangeState,
-             {XCB_ICCCM_WM_STATE_ICONIC});
+             {static_cast<uint32_t>(WmShowState::Iconic)});
 }
 
 void X11Host::Raise(xcb_window_t xid) {
