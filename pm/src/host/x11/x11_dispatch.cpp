@@ -213,6 +213,7 @@ void X11Host::OnFocus(const xcb_focus_in_event_t& e, bool in, HostEvents& sink) 
     } else {
       focusFrame_ = id;
       keysAdrift_ = 0;
+      adriftWmCheck_ = 0;
       // A window manager has handed the keys back: from now on they are its business again.
       if (id == keysOwed_ && hw->managed) keysOwed_ = 0;
     }
