@@ -59,7 +59,8 @@ bool Keyboard::Start(xcb_connection_t* c) {
       std::free(r);
     }
   }
-  if (xcb_xkb_get_indicator_state_reply_t* r = xcb_xkb_get_indicator_state_reply(c, state, nullptr)) {
+  if (xcb_xkb_get_indicator_state_reply_t* r =
+          xcb_xkb_get_indicator_state_reply(c, state, nullptr)) {
     lit_ = r->state;
     std::free(r);
   }
