@@ -2,9 +2,9 @@
 // Blank and unblank latency of the real program on a private Xvfb, as distributions:
 //   blank:   pointer moved into the activation corner -> the blank window is mapped
 //   unblank: a key pressed                            -> the blank window is gone
-// and the unblank latency once more after quiet spells, in which the idle program gives back
-// its code pages (QUIET rounds, each after 7 s without input).
-// Usage: latency_bench NOCTRA_BINARY [ROUNDS [QUIET]]
+// The first unblank is told apart: its key is the first to reach the program, which builds its
+// keymap then.
+// Usage: latency_bench NOCTRA_BINARY [ROUNDS]
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -72,11 +72,10 @@ void Report(const char* name, std::vector<double> ms) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s NOCTRA_BINARY [ROUNDS [QUIET]]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s NOCTRA_BINARY [ROUNDS]\n", argv[0]);
     return 2;
   }
-  const int rounds = argc > 2 ? std::atoi(argv[2]) : 20;
-  const int quietRounds = argc > 3 ? std::atoi(argv[3]) : 3;
+  const int rounds = std::max(argc > 2 ? std::atoi(argv[2]) : 20, 2);
   char socket[64], name[16];
   int n = 90;
   for (;; ++n) {
@@ -116,11 +115,10 @@ int main(int argc, char** argv) {
   std::this_thread::sleep_for(1500ms);
 
   const KeyCode space = XKeysymToKeycode(dpy, XK_space);
-  std::vector<double> blank, unblank, quietUnblank;
-  for (int r = 0; r < rounds + quietRounds; ++r) {
-    const bool quiet = r >= rounds;
+  std::vector<double> blank, unblank, firstUnblank;
+  for (int r = 0; r < rounds; ++r) {
     // Spread the moves over the tick's phase: blanking waits for the next one-second tick.
-    std::this_thread::sleep_for(std::chrono::milliseconds((r * 379) % 1000 + (quiet ? 7000 : 0)));
+    std::this_thread::sleep_for(std::chrono::milliseconds((r * 379) % 1000));
     XTestFakeMotionEvent(dpy, -1, 2, 765, 0);
     XFlush(dpy);
     auto t0 = Clock::now();
@@ -128,8 +126,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "round %d: no blank window\n", r);
       break;
     }
-    if (!quiet)
-      blank.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    blank.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
     std::this_thread::sleep_for(100ms);
     XTestFakeKeyEvent(dpy, space, True, 0);
     XTestFakeKeyEvent(dpy, space, False, 0);
@@ -140,13 +137,13 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "round %d: the blank window stayed\n", r);
       break;
     }
-    (quiet ? quietUnblank : unblank)
+    (r == 0 ? firstUnblank : unblank)
         .push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
     std::this_thread::sleep_for(1100ms);  // a tick sees the pointer out of the corner
   }
   Report("blank", blank);
   Report("unblank", unblank);
-  if (quietRounds > 0) Report("unblank after 7 s quiet", quietUnblank);
+  Report("unblank, the first key (the keymap built)", firstUnblank);
   kill(app, SIGTERM);
   waitpid(app, nullptr, 0);
   XCloseDisplay(dpy);
@@ -154,7 +151,7 @@ int main(int argc, char** argv) {
   waitpid(xvfb, nullptr, 0);
   std::filesystem::remove_all(dir);  // the program's profile: nothing stays behind
   return blank.size() == static_cast<size_t>(rounds) &&
-                 quietUnblank.size() == static_cast<size_t>(quietRounds)
+                 unblank.size() + firstUnblank.size() == static_cast<size_t>(rounds)
              ? 0
              : 1;
 }
