@@ -198,18 +198,12 @@ void Desktop::StartApp() {
 int Desktop::WaitExit(std::chrono::milliseconds limit) {
   if (ended_) return WIFEXITED(exitStatus_) ? WEXITSTATUS(exitStatus_) : -1;
   if (app <= 0) return -1;
-  const auto end = std::chrono::steady_clock::now() + (limit.count() ? limit : patience);
-  do {
-    int status = 0;
-    if (waitpid(app, &status, WNOHANG) == app) {
-      app = -1;
-      ended_ = true;
-      exitStatus_ = status;
-      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    std::this_thread::sleep_for(10ms);
-  } while (std::chrono::steady_clock::now() < end);
-  return -1;
+  int status = 0;
+  if (!WaitFor([&] { return waitpid(app, &status, WNOHANG) == app; }, limit)) return -1;
+  app = -1;
+  ended_ = true;
+  exitStatus_ = status;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 void Desktop::KillApp() {
@@ -342,9 +336,8 @@ void Desktop::RootSize(int& width, int& height) {
   height = static_cast<int>(h);
 }
 
-Window Desktop::Cover() {
-  int width = 0, height = 0;
-  RootSize(width, height);
+Window Desktop::TopOverrideRedirect(const std::function<bool(const XWindowAttributes&)>& is,
+                                    XWindowAttributes* out) {
   Window root, parent, *kids = nullptr;
   unsigned n = 0;
   XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &kids, &n);
@@ -352,31 +345,31 @@ Window Desktop::Cover() {
   for (unsigned i = 0; i < n; ++i) {
     XWindowAttributes a;
     if (!XGetWindowAttributes(dpy, kids[i], &a)) continue;
-    if (a.override_redirect && a.map_state == IsViewable && a.x <= 0 && a.y <= 0 &&
-        a.width >= width && a.height >= height)
-      found = kids[i];
-  }
-  if (kids) XFree(kids);
-  return found;
-}
-
-Window Desktop::PullDown(XWindowAttributes* out) {
-  Window root, parent, *kids = nullptr;
-  unsigned n = 0;
-  XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &kids, &n);
-  Window found = 0;
-  for (unsigned i = 0; i < n; ++i) {
-    XWindowAttributes a;
-    if (!XGetWindowAttributes(dpy, kids[i], &a)) continue;
-    // (The window manager keeps a tiny one of its own off the screen.)
-    if (a.override_redirect && a.map_state == IsViewable && a.width < DisplayWidth(dpy, 0) &&
-        a.x >= 0 && a.y >= 0 && a.width > 1 && a.height > 1) {
+    if (a.override_redirect && a.map_state == IsViewable && is(a)) {
       found = kids[i];
       if (out) *out = a;
     }
   }
   if (kids) XFree(kids);
   return found;
+}
+
+Window Desktop::Cover() {
+  int width = 0, height = 0;
+  RootSize(width, height);
+  return TopOverrideRedirect([&](const XWindowAttributes& a) {
+    return a.x <= 0 && a.y <= 0 && a.width >= width && a.height >= height;
+  });
+}
+
+Window Desktop::PullDown(XWindowAttributes* out) {
+  // (The window manager keeps a tiny one of its own off the screen.)
+  return TopOverrideRedirect(
+      [&](const XWindowAttributes& a) {
+        return a.width < DisplayWidth(dpy, 0) && a.x >= 0 && a.y >= 0 && a.width > 1 &&
+               a.height > 1;
+      },
+      out);
 }
 
 void Desktop::Move(int x, int y) {

@@ -96,6 +96,9 @@ class Desktop : public ::testing::Test {
   // The pull-down: a mapped override-redirect window on the screen that does not cover it, 0
   // when none; its attributes in `out`.
   Window PullDown(XWindowAttributes* out = nullptr);
+  // The topmost mapped override-redirect child of the root that `is` takes, 0 when none.
+  Window TopOverrideRedirect(const std::function<bool(const XWindowAttributes&)>& is,
+                             XWindowAttributes* out = nullptr);
   void Move(int x, int y);  // X coordinates
   void Key(const char* name);
   // Asks the window manager to close the main window, as its Close button does.

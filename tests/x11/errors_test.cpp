@@ -18,19 +18,7 @@ int Lines(const std::string& text, const std::string& part) {
   return n;
 }
 
-class ErrorsTest : public HostTest {
- protected:
-  WindowId ShownFrame() {
-    WindowSpec s;
-    s.outer = {10, 10, 200, 100};
-    s.title = "t";
-    s.className = "c";
-    const WindowId w = host->CreateWindow(s);
-    host->Show(w, true);
-    EXPECT_TRUE(PumpUntil([&] { return rec.Count(Event::Exposed) > 0; }));
-    return w;
-  }
-};
+using ErrorsTest = HostTest;
 
 TEST_F(ErrorsTest, AnExpectedErrorIsNotToldAndAnyOtherOnceForEachKind) {
   ASSERT_NO_FATAL_FAILURE(Start(false));

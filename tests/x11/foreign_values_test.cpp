@@ -100,16 +100,6 @@ TEST(ForeignValues, WireGeometryIsClampedNotCut) {
 
 class ForeignValuesOnX : public HostTest {
  protected:
-  WindowId ShownFrame(Rect outer) {
-    WindowSpec s;
-    s.outer = outer;
-    s.title = "t";
-    s.className = "c";
-    const WindowId w = host->CreateWindow(s);
-    host->Show(w, true);
-    EXPECT_TRUE(PumpUntil([&] { return rec.Count(Event::Exposed) > 0; }));
-    return w;
-  }
   void SetExtents(Window w, std::initializer_list<long> sides) {
     std::vector<long> v(sides);
     XChangeProperty(probe, w, XInternAtom(probe, "_NET_FRAME_EXTENTS", False), XA_CARDINAL, 32,

@@ -185,4 +185,15 @@ WindowId HostTest::MakeCover() {
   return host->CreateWindow(s);
 }
 
+WindowId HostTest::ShownFrame(Rect outer) {
+  WindowSpec s;
+  s.outer = outer;
+  s.title = "t";
+  s.className = "c";
+  const WindowId w = host->CreateWindow(s);
+  host->Show(w, true);
+  EXPECT_TRUE(PumpUntil([&] { return rec.Count(Event::Exposed) > 0; }));
+  return w;
+}
+
 }  // namespace x11test

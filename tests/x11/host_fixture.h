@@ -74,6 +74,8 @@ class HostTest : public ::testing::Test {
   bool KeyboardTaken();
   bool PointerTaken();
   WindowId MakeCover();  // a cover window, not yet shown
+  // A plain frame, shown, once its first exposure has come.
+  WindowId ShownFrame(Rect outer = {10, 10, 200, 100});
 
   std::unique_ptr<xenv::Server> server;
   std::unique_ptr<Host> host;

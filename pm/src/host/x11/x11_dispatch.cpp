@@ -46,7 +46,7 @@ void X11Host::Dispatch(const xcb_generic_event_t& ev, HostEvents& sink) {
     case XCB_MOTION_NOTIFY:
       return OnMotion(reinterpret_cast<const xcb_motion_notify_event_t&>(ev), sink);
     default:
-      // MappingNotify among them: the keyboard extension's own notice reloads the keymap.
+      // MappingNotify among them: the keyboard extension's own notice drops the keymap.
       return;
   }
 }
@@ -209,7 +209,8 @@ void X11Host::OnFocus(const xcb_focus_in_event_t& e, bool in, HostEvents& sink) 
   if (e.detail == XCB_NOTIFY_DETAIL_POINTER || e.detail == XCB_NOTIFY_DETAIL_INFERIOR) return;
   if (hw->kind == WindowKind::Frame) {
     if (!in) {
-      FocusLeft(id);
+      // A grab (ours, while the screen is covered) moves no focus: nothing to ask the server.
+      if (e.mode != XCB_NOTIFY_MODE_GRAB) FocusLeft(id);
     } else {
       focusFrame_ = id;
       keysAdrift_ = 0;

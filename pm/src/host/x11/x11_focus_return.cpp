@@ -45,11 +45,13 @@ void X11Host::ReturnFocus() {
 }
 
 // Nobody has the keys: the focus is None, PointerRoot, the root, or the window manager's own
-// window (where a window manager puts it when it focuses nothing).
-bool X11Host::FocusIsNowhere(xcb_window_t focus) {
+// window (where a window manager puts it when it focuses nothing). `wmCheck` keeps that window
+// once it was asked for.
+bool X11Host::FocusIsNowhere(xcb_window_t focus, std::optional<xcb_window_t>& wmCheck) {
   if (focus == XCB_NONE || focus == XCB_INPUT_FOCUS_POINTER_ROOT || focus == conn_.root())
     return true;
-  return focus == WmCheckWindow();
+  if (!wmCheck) wmCheck = WmCheckWindow();
+  return focus == *wmCheck;
 }
 
 // The window manager's own window, 0 when none is named.
@@ -61,19 +63,21 @@ xcb_window_t X11Host::WmCheckWindow() {
 
 void X11Host::FocusLeft(WindowId id) {
   if (!Alive()) return;
+  const std::optional<xcb_window_t> focus = QueryFocus(conn_.xcb());
+  if (!focus || FindByXid(*focus) != 0) return;  // unknown, or one of ours has them
   if (keysOwed_ != id) {
-    const std::optional<xcb_window_t> focus = QueryFocus(conn_.xcb());
-    if (!focus || FindByXid(*focus) != 0 || !FocusIsNowhere(*focus)) return;
+    std::optional<xcb_window_t> wmCheck;
+    if (!FocusIsNowhere(*focus, wmCheck)) return;
     // A window manager that runs hands the keys on itself, unless it is on its way out (one that
     // ends in order lets go of the focus first): that is known when its own window goes.
     if (WindowManagerRuns()) {
       keysAdrift_ = id;
-      adriftWmCheck_ = WmCheckWindow();
+      adriftWmCheck_ = wmCheck ? *wmCheck : WmCheckWindow();
       return;
     }
     keysOwed_ = id;
   }
-  KeepKeys();
+  KeepKeys(focus);
 }
 
 void X11Host::WindowManagerLeft() {
@@ -84,7 +88,7 @@ void X11Host::WindowManagerLeft() {
   KeepKeys();
 }
 
-void X11Host::KeepKeys() {
+void X11Host::KeepKeys(std::optional<xcb_window_t> focus) {
   HostWindow* hw = Find(keysOwed_);
   if (hw == nullptr || hw->gone || hw->kind != WindowKind::Frame || !Alive()) {
     keysOwed_ = 0;
@@ -93,9 +97,10 @@ void X11Host::KeepKeys() {
   // Off the screen for now (hidden, minimised, between a window manager's unmap and map):
   // looked at again when it is mapped.
   if (!hw->shown || !hw->mapped || hw->state == ShowState::Minimized) return;
-  const std::optional<xcb_window_t> focus = QueryFocus(conn_.xcb());
+  if (!focus) focus = QueryFocus(conn_.xcb());
   if (!focus || FindByXid(*focus) != 0) return;  // one of ours has them
-  if (!FocusIsNowhere(*focus)) {
+  std::optional<xcb_window_t> wmCheck;
+  if (!FocusIsNowhere(*focus, wmCheck)) {
     keysOwed_ = 0;  // another program's
     return;
   }

@@ -162,8 +162,9 @@ class X11Host final : public Host {
   void ReturnFocus();
   void FocusLeft(WindowId id);
   void WindowManagerLeft();
-  void KeepKeys();
-  bool FocusIsNowhere(xcb_window_t focus);
+  // `focus`: where the focus is, when the caller has just asked.
+  void KeepKeys(std::optional<xcb_window_t> focus = std::nullopt);
+  bool FocusIsNowhere(xcb_window_t focus, std::optional<xcb_window_t>& wmCheck);
   xcb_window_t WmCheckWindow();
   // x11_dispatch.cpp: one handler for each kind of event.
   void Dispatch(const xcb_generic_event_t& ev, HostEvents& sink);
