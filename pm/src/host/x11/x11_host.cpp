@@ -63,7 +63,6 @@ bool X11Host::Init(std::string& error) {
   monitors_.Start(conn_.xcb(), conn_.root(), signals_.readFd());
   saver_.Start(conn_.xcb(), conn_.root());
   bus_.Open([this] { return saver_.IdleMs(NowMs()); });
-  RebuildKeyIndex();
   deferred_.reserve(64);
   conn_.Flush();
   return Alive();
@@ -80,6 +79,7 @@ X11Host::~X11Host() {
 }
 
 void X11Host::RebuildKeyIndex() {
+  keyIndexStale_ = false;
   std::array<uint32_t, 256> syms;
   keyboard_.BaseSyms(syms);
   for (size_t kc = 0; kc < syms.size(); ++kc) {
@@ -89,7 +89,8 @@ void X11Host::RebuildKeyIndex() {
 
 bool X11Host::TakeInputEvent(const xcb_generic_event_t& ev) {
   if (keyboard_.eventBase() >= 0 && (ev.response_type & 0x7F) == keyboard_.eventBase()) {
-    if (keyboard_.OnEvent(ev)) RebuildKeyIndex();
+    // A change comes as a burst of notices: the index is read again once, when it is next used.
+    if (keyboard_.OnEvent(ev)) keyIndexStale_ = true;
     return true;
   }
   return saver_.TakeEvent(ev);
@@ -176,6 +177,7 @@ void X11Host::KeyTable(std::span<uint8_t, 256> table) {
   CollectQueued();
   if (!Alive()) return;
 
+  if (keyIndexStale_) RebuildKeyIndex();
   for (size_t kc = 0; kc < 256; ++kc) {
     if (lastKeys_.test(kc) || latchedKeys_.test(kc)) table[keyIndex_[kc]] = 0x80;
   }

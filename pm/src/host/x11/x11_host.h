@@ -225,6 +225,7 @@ class X11Host final : public Host {
   bool sampleFresh_ = false;
   std::vector<Event> deferred_;
   std::array<uint8_t, 256> keyIndex_{};  // keycode -> key table index
+  bool keyIndexStale_ = true;            // built at the first key-table read after a change
   // Presses a cover took since the last key-table read, as it dispatched them.
   std::bitset<256> latchedKeys_;
   std::bitset<32> latchedButtons_;
