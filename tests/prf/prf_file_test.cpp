@@ -91,7 +91,8 @@ TEST(PrfFile, OtherApplicationsAndUnknownLinesAreKeptInPlace) {
             "\n"
             "[\"Third\"]\n"
             "\"x\" = \"\\x01\"\n");
-  // Opened once, re-read by each of three writes: told once, with file and line.
+  // Read once, at the open (the writes find the file as it was read): told once, with file
+  // and line.
   EXPECT_EQ(err, path + ":4: 1 line not understood: unreadable line; it is kept as it is\n");
 }
 

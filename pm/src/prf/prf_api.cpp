@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
-// The Prf* calls. A handle holds the profile's path (made absolute at open) and the document
-// last read from it. Reads answer from that document; every write locks the folder, reads the
-// file afresh, plans its one change, writes the file with it (atomically, in place of the old)
-// and only then applies it to the document, so writers in other processes lose nothing, and
-// the handle then holds what it wrote. An absent file reads as an empty profile and is created
-// by its first write. What goes wrong is told on stderr once per run and file. Start at
+// The Prf* calls. A handle holds the profile's path (made absolute at open), the document
+// last read from it and the file's version it came from. Reads answer from that document;
+// every write locks the folder, reads the file afresh if it is no longer that version (another
+// program saved, or it was edited), plans its one change, writes the file with it (atomically,
+// in place of the old) and only then applies it to the document, so writers in other processes
+// lose nothing, and the handle then holds what it wrote. A save of several entries thus reads
+// the file once, at its open. An absent file reads as an empty profile and is created by its
+// first write. What goes wrong is told on stderr once per run and file. Start at
 // PrfOpenProfile.
 #include <unistd.h>
 
@@ -31,6 +33,8 @@ namespace {
 struct OpenProfile {
   std::string path;
   Document doc;
+  FileStamp stamp;     // the file's version that `doc` holds
+  bool swept = false;  // the leftovers of killed saves were looked for
 };
 
 // The service's state for one run of a program: its open profiles and the files already told
@@ -40,6 +44,7 @@ struct Service {
   HandleTable<OpenProfile> profiles;
   std::set<std::string> toldDamaged;
   std::set<std::string> toldFailed;
+  std::set<std::string> toldLeftovers;
 };
 
 Service& State() {
@@ -70,24 +75,56 @@ void ReportFailure(const std::string& path, const char* what, const std::string&
   std::fprintf(stderr, "%s: %s (%s)\n", path.c_str(), what, why.c_str());
 }
 
+// Temporary files of killed saves, removed by a save: told once, with how many and which.
+void ReportLeftovers(const std::string& path, const std::vector<std::string>& removed) {
+  if (removed.empty() || !State().toldLeftovers.insert(path).second) return;
+  if (removed.size() == 1) {
+    std::fprintf(stderr, "%s: removed %s beside it, left by a save that was killed\n", path.c_str(),
+                 removed.front().c_str());
+  } else {
+    std::fprintf(stderr,
+                 "%s: removed %zu temporary files beside it (%s, ...), left by saves that were "
+                 "killed\n",
+                 path.c_str(), removed.size(), removed.front().c_str());
+  }
+}
+
 constexpr const char* kCannotRead =
     "cannot read the profile; nothing is read from it or saved to it";
 constexpr const char* kCannotSave = "cannot save the profile; its changes are lost";
 
-// Reads and parses the file; `doc` is replaced only when the read succeeds. The old document
-// goes before the new text is parsed, so a large profile is held about once, not twice.
-ReadStatus Load(const std::string& path, Document& doc, std::string& why) {
+// Reads and parses the file; `doc` and `stamp` are replaced only when the read succeeds. The
+// old document goes before the new text is parsed, so a large profile is held about once, not
+// twice.
+ReadStatus Load(const std::string& path, Document& doc, FileStamp& stamp, std::string& why) {
   FileText text;
-  const ReadStatus status = ReadProfileFile(path, text, why);
-  if (status == ReadStatus::kFailed) return status;
+  FileStamp read;
+  const ReadStatus status = ReadProfileFile(path, text, why, &read);
+  if (status == ReadStatus::kFailed) {
+    stamp = FileStamp();
+    return status;
+  }
   {
     // Moved out and dropped: assigning an empty document would keep the old text's buffer.
     const Document old = std::move(doc);
   }
   BadLines bad;
   doc = Document::Parse(std::move(text), &bad);
+  stamp = read;
   ReportDamage(path, bad);
   return status;
+}
+
+// The folder the process was started in, by the path the kernel last knew it by, once it has
+// been removed (getcwd fails then): "/home/ann/work (deleted)" without its mark.
+std::string RemovedFolder() {
+  char link[4096];
+  const ssize_t n = ::readlink("/proc/self/cwd", link, sizeof link - 1);
+  if (n <= 0) return {};
+  std::string path(link, static_cast<size_t>(n));
+  constexpr std::string_view kMark = " (deleted)";
+  if (path.ends_with(kMark)) path.resize(path.size() - kMark.size());
+  return path.starts_with('/') ? path : std::string();
 }
 
 std::optional<std::string> AbsolutePath(PCSZ name) {
@@ -96,7 +133,12 @@ std::optional<std::string> AbsolutePath(PCSZ name) {
   std::vector<char> cwd(4096);
   while (!::getcwd(cwd.data(), cwd.size())) {
     if (errno != ERANGE || cwd.size() >= (1u << 20)) {
-      ReportFailure(name, kCannotRead, std::strerror(errno));
+      // A removed folder: nothing can be saved there, and nothing was lost but the saves; told
+      // by the folder's full path.
+      const int error = errno;
+      const std::string folder = error == ENOENT ? RemovedFolder() : std::string();
+      ReportFailure(folder.empty() ? std::string(name) : folder + "/" + name,
+                    error == ENOENT ? kCannotSave : kCannotRead, std::strerror(error));
       return std::nullopt;
     }
     cwd.resize(cwd.size() * 2);
@@ -155,17 +197,23 @@ BOOL SaveFailed(const OpenProfile& profile, const std::string& why) {
   return FALSE;
 }
 
-// Lock, re-read, plan the change, write the file with it, unlock; the handle then holds what
-// was written, or else the file as it is now. A change that would leave the text as it is
-// writes nothing, so an absent file stays absent.
+// Lock, re-read if the file is no longer the version the handle holds, plan the change, write
+// the file with it, unlock; the handle then holds what was written, or else the file as it is
+// now. A change that would leave the text as it is writes nothing, so an absent file stays
+// absent. The handle's first write also removes what killed saves left beside the file.
 template <typename Plan>
 BOOL Modify(HINI hini, Plan plan) {
   OpenProfile* profile = Profiles().Get(hini);
   if (!profile) return FALSE;
   const ProfileLock lock(profile->path);
   if (!lock.held()) return SaveFailed(*profile, lock.why());
+  if (!profile->swept) {
+    profile->swept = true;
+    ReportLeftovers(profile->path, RemoveLeftovers(profile->path));
+  }
   std::string why;
-  if (Load(profile->path, profile->doc, why) == ReadStatus::kFailed) {
+  if ((!profile->stamp.known || StampOf(profile->path) != profile->stamp) &&
+      Load(profile->path, profile->doc, profile->stamp, why) == ReadStatus::kFailed) {
     return SaveFailed(*profile, why);
   }
   const Change change = plan(std::as_const(profile->doc));
@@ -173,7 +221,7 @@ BOOL Modify(HINI hini, Plan plan) {
   if (change.SizeAfter(profile->doc) > kMaxFileBytes) {
     return SaveFailed(*profile, std::string("it would be ") + kTooLarge);
   }
-  if (!ReplaceProfileFile(profile->path, change.Pieces(profile->doc), why)) {
+  if (!ReplaceProfileFile(profile->path, change.Pieces(profile->doc), why, &profile->stamp)) {
     return SaveFailed(*profile, why);
   }
   profile->doc.Apply(change);
@@ -212,12 +260,15 @@ HINI PrfOpenProfile(HAB /*hab*/, PCSZ pszFileName) {
   auto profile = std::make_unique<OpenProfile>();
   profile->path = std::move(*path);
   std::string why;
-  const ReadStatus status = pm::prf::Load(profile->path, profile->doc, why);
-  // An absent file is an empty profile until its first write creates it; only its folder must
-  // be there.
-  if (status == ReadStatus::kFailed ||
-      (status == ReadStatus::kAbsent && !pm::prf::FolderExists(profile->path, why))) {
+  const ReadStatus status = pm::prf::Load(profile->path, profile->doc, profile->stamp, why);
+  if (status == ReadStatus::kFailed) {
     pm::prf::ReportFailure(profile->path, pm::prf::kCannotRead, why);
+    return NULLHANDLE;
+  }
+  // An absent file is an empty profile until its first write creates it; only its folder must
+  // be there. Without it nothing is lost but what would be saved, and the message says so.
+  if (status == ReadStatus::kAbsent && !pm::prf::FolderExists(profile->path, why)) {
+    pm::prf::ReportFailure(profile->path, pm::prf::kCannotSave, why);
     return NULLHANDLE;
   }
   return pm::prf::Profiles().Add(std::move(profile));

@@ -2,15 +2,20 @@
 // File access of the profile service: whole-file reads, atomic replacement, the folder lock.
 #include "prf/profile_store.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace pm::prf {
@@ -88,11 +93,73 @@ std::string BaseOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The start of every temporary name of the profile `path`; the pid, a count and the attempt
+// follow, joined by '-'.
+std::string TempPrefix(const std::string& path) { return "." + BaseOf(path) + ".new-"; }
+
 // A temporary name beside the profile that no other process or call of ours picks.
 std::string TempName(const std::string& path, unsigned attempt) {
   static std::atomic<unsigned> counter{0};
-  return DirectoryOf(path) + "/." + BaseOf(path) + ".new-" + std::to_string(::getpid()) + "-" +
+  return DirectoryOf(path) + "/" + TempPrefix(path) + std::to_string(::getpid()) + "-" +
          std::to_string(counter++) + "-" + std::to_string(attempt);
+}
+
+// The pid of a temporary name of ours (the part after the prefix: "<pid>-<n>-<attempt>"), or 0
+// for any other name.
+pid_t PidOfTempName(std::string_view rest) {
+  pid_t pid = 0;
+  int fields = 0;
+  while (!rest.empty()) {
+    unsigned long long number = 0;
+    const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), number);
+    if (error != std::errc() || end == rest.data()) return 0;
+    if (fields == 0) {
+      if (number == 0 || number > static_cast<unsigned long long>(INT32_MAX)) return 0;
+      pid = static_cast<pid_t>(number);
+    }
+    ++fields;
+    rest.remove_prefix(static_cast<size_t>(end - rest.data()));
+    if (rest.empty()) break;
+    if (rest.front() != '-') return 0;
+    rest.remove_prefix(1);
+    if (rest.empty()) return 0;
+  }
+  return fields == 3 ? pid : 0;
+}
+
+// Whether a process of this user (or any, for root) lives with the pid, and so may be writing
+// the file. Our own pid is not: a save of ours writes one file at a time, and this is asked
+// before it starts.
+bool WriterLives(pid_t pid) {
+  if (pid == ::getpid()) return false;
+  return ::kill(pid, 0) == 0;  // ESRCH: gone; EPERM: the pid is another user's now
+}
+
+int64_t Nanoseconds(const timespec& t) {
+  return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+FileStamp StampFrom(const struct stat& st) {
+  FileStamp stamp;
+  stamp.present = true;
+  stamp.device = st.st_dev;
+  stamp.inode = st.st_ino;
+  stamp.size = static_cast<uint64_t>(st.st_size);
+  stamp.modified = Nanoseconds(st.st_mtim);
+  stamp.changed = Nanoseconds(st.st_ctim);
+  // Times in whole seconds (or two, on FAT) cannot tell a version from an edit made in the
+  // same second: such a version is trusted only once it is older than that.
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  const bool coarse = st.st_mtim.tv_nsec == 0 || st.st_ctim.tv_nsec == 0;
+  stamp.known = !coarse || std::max(st.st_mtim.tv_sec, st.st_ctim.tv_sec) + 2 < now.tv_sec;
+  return stamp;
+}
+
+FileStamp AbsentStamp() {
+  FileStamp stamp;
+  stamp.known = true;
+  return stamp;
 }
 
 }  // namespace
@@ -100,12 +167,23 @@ std::string TempName(const std::string& path, unsigned attempt) {
 void SetNewFileHookForTesting(NewFileHook hook) { NewFileHookSlot() = hook; }
 void SetLockPauseForTesting(LockPause pause) { LockPauseSlot() = pause; }
 
-ReadStatus ReadProfileFile(const std::string& path, FileText& out, std::string& why) {
+FileStamp StampOf(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) return StampFrom(st);
+  return errno == ENOENT ? AbsentStamp() : FileStamp();
+}
+
+ReadStatus ReadProfileFile(const std::string& path, FileText& out, std::string& why,
+                           FileStamp* stamp) {
   out.clear();
+  if (stamp) *stamp = FileStamp();
   // O_NONBLOCK: a FIFO at the name must not hang the caller; it is refused below.
   const int fd = OpenRetrying(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
-    if (errno == ENOENT) return ReadStatus::kAbsent;
+    if (errno == ENOENT) {
+      if (stamp) *stamp = AbsentStamp();
+      return ReadStatus::kAbsent;
+    }
     why = Errno(errno);
     return ReadStatus::kFailed;
   }
@@ -153,7 +231,12 @@ ReadStatus ReadProfileFile(const std::string& path, FileText& out, std::string& 
     out.resize(got);
   }
   ::close(fd);
-  if (status != ReadStatus::kOk) out = FileText();
+  if (status != ReadStatus::kOk) {
+    out = FileText();
+  } else if (stamp) {
+    // As fstat saw it before the read: an edit during the read shows as a newer version.
+    *stamp = StampFrom(st);
+  }
   return status;
 }
 
@@ -171,7 +254,8 @@ bool FolderExists(const std::string& path, std::string& why) {
 }
 
 bool ReplaceProfileFile(const std::string& path, std::span<const std::string_view> pieces,
-                        std::string& why) {
+                        std::string& why, FileStamp* stamp) {
+  if (stamp) *stamp = FileStamp();
   std::string temp;
   int fd = -1;
   for (unsigned attempt = 0; attempt < 8 && fd < 0; ++attempt) {
@@ -186,11 +270,19 @@ bool ReplaceProfileFile(const std::string& path, std::span<const std::string_vie
   }
   if (NewFileHook hook = NewFileHookSlot()) hook(fd);
 
-  // The new file keeps the permissions of the regular file it replaces.
+  // The new file is readable by no more users than the old contents were: it takes the mode
+  // and group of the regular file it replaces, or of the one a link at the name points to
+  // (whose contents it now holds). A group it cannot give (not one of ours) takes the group's
+  // permissions along, or members of our own group could read what they could not before.
   struct stat old {};
+  struct stat mine {};
   bool ok = true;
-  if (::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
-    ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+  if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode) && ::fstat(fd, &mine) == 0) {
+    mode_t mode = old.st_mode & 07777;
+    if (mine.st_gid != old.st_gid && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+      mode &= ~static_cast<mode_t>(S_IRWXG | S_ISGID);
+    }
+    ok = ::fchmod(fd, mode) == 0;
   }
   ok = ok && WritePieces(fd, pieces) && ::fsync(fd) == 0;
   int error = ok ? 0 : errno;
@@ -213,7 +305,31 @@ bool ReplaceProfileFile(const std::string& path, std::span<const std::string_vie
     ::fsync(dir);
     ::close(dir);
   }
+  // After the rename, which changes the new file's ctime.
+  if (stamp) *stamp = StampOf(path);
   return true;
+}
+
+std::vector<std::string> RemoveLeftovers(const std::string& path) {
+  std::vector<std::string> removed;
+  const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(DirectoryOf(path).c_str()), ::closedir);
+  if (!dir) return removed;
+  const std::string prefix = TempPrefix(path);
+  const uid_t me = ::geteuid();
+  while (const dirent* entry = ::readdir(dir.get())) {
+    const std::string_view name(entry->d_name);
+    if (!name.starts_with(prefix)) continue;
+    const pid_t pid = PidOfTempName(name.substr(prefix.size()));
+    if (pid == 0 || WriterLives(pid)) continue;
+    struct stat st {};
+    if (::fstatat(::dirfd(dir.get()), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(st.st_mode) || st.st_uid != me) {
+      continue;
+    }
+    if (::unlinkat(::dirfd(dir.get()), entry->d_name, 0) == 0) removed.emplace_back(name);
+  }
+  std::sort(removed.begin(), removed.end());
+  return removed;
 }
 
 ProfileLock::ProfileLock(const std::string& path) {

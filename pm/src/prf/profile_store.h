@@ -4,9 +4,11 @@
 // the reason in words (the system's text for an errno, or the store's own) for one message.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "prf/page_allocator.h"
 
@@ -20,20 +22,51 @@ inline constexpr const char* kTooLarge = "larger than 17 MiB, the most a profile
 
 enum class ReadStatus { kOk, kAbsent, kFailed };
 
+// One version of the file, as stat tells it: a save that finds the file as its handle last
+// read it need not read it again. Every save replaces the file by a rename, so another
+// program's save shows as another inode; an edit in place shows in the size or the times. On a
+// file system whose times count whole seconds (nanoseconds 0), a version less than two seconds
+// old is never `known`, since an edit in the same second would not show.
+struct FileStamp {
+  bool known = false;    // false: nothing to compare, read the file
+  bool present = false;  // false: nothing at the name (or a link that dangles)
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  uint64_t size = 0;
+  int64_t modified = 0;  // nanoseconds since the epoch
+  int64_t changed = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+// The version at `path` now (through a link); not `known` when stat fails but for ENOENT.
+FileStamp StampOf(const std::string& path);
+
 // Reads the file at `path` (through a symbolic link, if one is there) into `out`. kAbsent when
 // nothing is at the name or a link dangles; kFailed for anything that is not a readable
-// regular file of at most kMaxFileBytes, with the reason in `why`.
-ReadStatus ReadProfileFile(const std::string& path, FileText& out, std::string& why);
+// regular file of at most kMaxFileBytes, with the reason in `why`. `stamp` (may be null) gets
+// the version read.
+ReadStatus ReadProfileFile(const std::string& path, FileText& out, std::string& why,
+                           FileStamp* stamp = nullptr);
 
 // Whether `path` names an entry of an existing directory, so that it can be created there;
 // false with the reason otherwise.
 bool FolderExists(const std::string& path, std::string& why);
 
 // Writes `pieces`, one after the other, to a new file beside `path`, flushes it to disk and
-// renames it over `path`. A symbolic link at `path` is replaced, never written through. On
-// failure `path` is left as it was, no temporary file stays behind and `why` holds the reason.
+// renames it over `path`. A symbolic link at `path` is replaced, never written through. The new
+// file is readable by no more users than the old one: it takes the mode of the regular file it
+// replaces, or of the one a link at `path` points to, and that file's group; where the group
+// cannot be given, the group's permissions are dropped. On failure `path` is left as it was, no
+// temporary file stays behind and `why` holds the reason. `stamp` (may be null) gets the
+// version written.
 bool ReplaceProfileFile(const std::string& path, std::span<const std::string_view> pieces,
-                        std::string& why);
+                        std::string& why, FileStamp* stamp = nullptr);
+
+// Removes the temporary files beside `path` that saves killed while they wrote left there:
+// regular files of this user named as ReplaceProfileFile names them, whose process (the pid in
+// the name) no longer lives or is no longer this user's. Call with the folder's lock held, so
+// no save of ours is writing one. Returns the names removed.
+std::vector<std::string> RemoveLeftovers(const std::string& path);
 
 // An exclusive flock on the folder that holds the profile, held for the object's life. The
 // folder outlives the renames that replace the profile, so every process locks the same inode,
