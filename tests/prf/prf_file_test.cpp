@@ -24,35 +24,18 @@
 namespace {
 
 namespace fs = std::filesystem;
+using prf_test::InChild;
+using prf_test::Listing;
 using prf_test::ReadFile;
 using prf_test::TempDir;
 using prf_test::WriteFile;
 
 constexpr PCSZ kApp = "Tarvo's Noctra!";
 
-// Runs `body` in a child process and returns its exit status (or 128 + signal).
-template <typename F>
-int InChild(F body) {
-  const pid_t pid = ::fork();
-  if (pid == 0) ::_exit(body());
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
 std::string Text(HINI hini, PCSZ app, PCSZ key) {
   char buffer[256];
   PrfQueryProfileString(hini, app, key, "<absent>", buffer, sizeof buffer);
   return buffer;
-}
-
-// Names in a folder, sorted.
-std::vector<std::string> Listing(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 TEST(PrfFile, OtherApplicationsAndUnknownLinesAreKeptInPlace) {

@@ -93,13 +93,14 @@ constexpr const char* kCannotRead =
     "cannot read the profile; nothing is read from it or saved to it";
 constexpr const char* kCannotSave = "cannot save the profile; its changes are lost";
 
-// Reads and parses the file; `doc` and `stamp` are replaced only when the read succeeds. The
-// old document goes before the new text is parsed, so a large profile is held about once, not
-// twice.
+// Reads and parses the file, unless it is still the version `stamp` that `doc` holds; `doc`
+// and `stamp` are replaced only when the read succeeds. The old document goes before the new
+// text is parsed, so a large profile is held about once, not twice.
 ReadStatus Load(const std::string& path, Document& doc, FileStamp& stamp, std::string& why) {
   FileText text;
   FileStamp read;
-  const ReadStatus status = ReadProfileFile(path, text, why, &read);
+  const ReadStatus status = ReadProfileFile(path, text, why, &read, &stamp);
+  if (status == ReadStatus::kUnchanged) return status;
   if (status == ReadStatus::kFailed) {
     stamp = FileStamp();
     return status;
@@ -197,7 +198,7 @@ BOOL SaveFailed(const OpenProfile& profile, const std::string& why) {
   return FALSE;
 }
 
-// Lock, re-read if the file is no longer the version the handle holds, plan the change, write
+// Lock, re-read the file unless it is still the version the handle holds, plan the change, write
 // the file with it, unlock; the handle then holds what was written, or else the file as it is
 // now. A change that would leave the text as it is writes nothing, so an absent file stays
 // absent. The handle's first write also removes what killed saves left beside the file.
@@ -212,8 +213,7 @@ BOOL Modify(HINI hini, Plan plan) {
     ReportLeftovers(profile->path, RemoveLeftovers(profile->path));
   }
   std::string why;
-  if ((!profile->stamp.known || StampOf(profile->path) != profile->stamp) &&
-      Load(profile->path, profile->doc, profile->stamp, why) == ReadStatus::kFailed) {
+  if (Load(profile->path, profile->doc, profile->stamp, why) == ReadStatus::kFailed) {
     return SaveFailed(*profile, why);
   }
   const Change change = plan(std::as_const(profile->doc));

@@ -141,7 +141,6 @@ int64_t Nanoseconds(const timespec& t) {
 
 FileStamp StampFrom(const struct stat& st) {
   FileStamp stamp;
-  stamp.present = true;
   stamp.device = st.st_dev;
   stamp.inode = st.st_ino;
   stamp.size = static_cast<uint64_t>(st.st_size);
@@ -156,10 +155,10 @@ FileStamp StampFrom(const struct stat& st) {
   return stamp;
 }
 
-FileStamp AbsentStamp() {
-  FileStamp stamp;
-  stamp.known = true;
-  return stamp;
+// The version at `path` now, through a link; not known when stat fails.
+FileStamp StampOf(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? StampFrom(st) : FileStamp();
 }
 
 }  // namespace
@@ -167,23 +166,14 @@ FileStamp AbsentStamp() {
 void SetNewFileHookForTesting(NewFileHook hook) { NewFileHookSlot() = hook; }
 void SetLockPauseForTesting(LockPause pause) { LockPauseSlot() = pause; }
 
-FileStamp StampOf(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0) return StampFrom(st);
-  return errno == ENOENT ? AbsentStamp() : FileStamp();
-}
-
 ReadStatus ReadProfileFile(const std::string& path, FileText& out, std::string& why,
-                           FileStamp* stamp) {
+                           FileStamp* stamp, const FileStamp* held) {
   out.clear();
   if (stamp) *stamp = FileStamp();
   // O_NONBLOCK: a FIFO at the name must not hang the caller; it is refused below.
   const int fd = OpenRetrying(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
-    if (errno == ENOENT) {
-      if (stamp) *stamp = AbsentStamp();
-      return ReadStatus::kAbsent;
-    }
+    if (errno == ENOENT) return ReadStatus::kAbsent;
     why = Errno(errno);
     return ReadStatus::kFailed;
   }
@@ -201,6 +191,9 @@ ReadStatus ReadProfileFile(const std::string& path, FileText& out, std::string& 
   } else if (static_cast<unsigned long long>(st.st_size) > kMaxFileBytes) {
     why = kTooLarge;
     status = ReadStatus::kFailed;
+  } else if (held && held->known && StampFrom(st) == *held) {
+    status = ReadStatus::kUnchanged;
+    if (stamp) *stamp = *held;
   }
   if (status == ReadStatus::kOk) {
     // Read in place, with room for an edit or two: the text becomes the document, and

@@ -20,16 +20,18 @@ namespace pm::prf {
 inline constexpr size_t kMaxFileBytes = (16u << 20) + (1u << 20);
 inline constexpr const char* kTooLarge = "larger than 17 MiB, the most a profile may be";
 
-enum class ReadStatus { kOk, kAbsent, kFailed };
+// kUnchanged: the file is still the version the caller holds, and was not read.
+enum class ReadStatus { kOk, kUnchanged, kAbsent, kFailed };
 
-// One version of the file, as stat tells it: a save that finds the file as its handle last
+// One version of the file, as fstat tells it: a save that finds the file as its handle last
 // read it need not read it again. Every save replaces the file by a rename, so another
-// program's save shows as another inode; an edit in place shows in the size or the times. On a
-// file system whose times count whole seconds (nanoseconds 0), a version less than two seconds
-// old is never `known`, since an edit in the same second would not show.
+// program's save shows as another inode; an edit in place shows in the size or the times
+// (unless it keeps the size and lands within the same tick of the file system's clock, a
+// moment as short as that in which a save could write over it anyway). On a file system whose
+// times count whole seconds (nanoseconds 0), a version less than two seconds old is never
+// `known`.
 struct FileStamp {
-  bool known = false;    // false: nothing to compare, read the file
-  bool present = false;  // false: nothing at the name (or a link that dangles)
+  bool known = false;  // false: nothing to compare, read the file
   uint64_t device = 0;
   uint64_t inode = 0;
   uint64_t size = 0;
@@ -38,15 +40,14 @@ struct FileStamp {
   bool operator==(const FileStamp&) const = default;
 };
 
-// The version at `path` now (through a link); not `known` when stat fails but for ENOENT.
-FileStamp StampOf(const std::string& path);
-
 // Reads the file at `path` (through a symbolic link, if one is there) into `out`. kAbsent when
 // nothing is at the name or a link dangles; kFailed for anything that is not a readable
 // regular file of at most kMaxFileBytes, with the reason in `why`. `stamp` (may be null) gets
-// the version read.
+// the version read. When `held` is the version found (opened and fstat'ed, which on a network
+// file system also fetches its attributes afresh), nothing is read: kUnchanged, and `out` is
+// left empty.
 ReadStatus ReadProfileFile(const std::string& path, FileText& out, std::string& why,
-                           FileStamp* stamp = nullptr);
+                           FileStamp* stamp = nullptr, const FileStamp* held = nullptr);
 
 // Whether `path` names an entry of an existing directory, so that it can be created there;
 // false with the reason otherwise.
