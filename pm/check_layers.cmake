@@ -4,47 +4,89 @@
 # rule fails the build before anything compiles) and as the ctest `layering`.
 #   cmake -DROOT=<source dir> [-DSTAMP=<file touched on success>] -P check_layers.cmake
 #
-# Rules, for an #include of either form ("" or <>):
-#   - no path climbs out of a folder with `..` (it would go round the include views and the
-#     rules below);
+# A file is read as the preprocessor reads it: lines continued with a backslash are joined,
+# block comments are blanks, and an include may be spelled `#include`, `# include`,
+# `%:include` (the digraph), `#include_next` or `#import`. Rules, for every include:
+#   - its operand is a "" or <> path: no macro (`#define XH <xcb/xcb.h>` then `#include XH`
+#     would hide the path from these rules), but for FreeType's own header macros
+#     (FT_FREETYPE_H, ...) in tools/, where its documentation asks for them;
+#   - the path is relative: an absolute one (/.../pm/src/host/host.h) goes round the include
+#     views, as does one that climbs out of a folder with `..`;
 #   - X headers (X11/, xcb/, xkbcommon/) and the X11 host's own headers only in the X11 host,
 #     pm/src/host/x11/, and in the programs that are X clients of their own to look at or drive
 #     the server: tests/x11 (the host against a private server), tests/xenv (that server),
 #     tests/e2e (the real program through XTest) and bench/ (the real program's latency);
 #   - the X11 host's own headers also in the fuzz target of its decoders, which need no server
 #     (fuzz/x11_decode_fuzz.cpp, through host/x11/x11_decode.h);
+#   - the session bus library (systemd/) only in the bus service, pm/src/host/bus/, and the
+#     tests and benchmarks that speak to it or weigh it (tests/bus, tests/e2e, bench/);
 #   - no host implementation, nor the session bus service, in the core;
 #   - nothing of the layer but its API in the application;
 #   - nothing but the API, the kit and the template readers in the controls and dialogs.
+# And in the application (src/, include/), which knows only the API's names: no `pm::` name and
+# no `namespace pm`, so no declaration of the layer's internals (`pm::core::Ctx()`) of its own.
+# What the application's objects use is checked after they are compiled (check_symbols.cmake).
 file(GLOB_RECURSE files
   ${ROOT}/pm/*.h ${ROOT}/pm/*.cpp ${ROOT}/src/*.h ${ROOT}/src/*.cpp ${ROOT}/include/*.h
   ${ROOT}/tests/*.h ${ROOT}/tests/*.cpp ${ROOT}/tools/*.h ${ROOT}/tools/*.cpp
   ${ROOT}/bench/*.h ${ROOT}/bench/*.cpp ${ROOT}/fuzz/*.h ${ROOT}/fuzz/*.cpp)
-set(inc "#[ \t]*include[ \t]*[<\"]")
+# A directive's name ends where the name's characters end (`#important` is none).
+set(directive "(#|%:)[ \t]*(include_next|include|import)([^A-Za-z0-9_\n][^\n]*)?")
 set(bad "")
-macro(forbid regex)
-  file(STRINGS ${f} hits REGEX "${inc}${regex}")
+# The file's include directives that match `regex` (after the directive), with what they say.
+macro(forbid regex why)
+  set(hits "")
+  foreach(line IN LISTS includes)
+    if(line MATCHES "^#include (${regex})")
+      list(APPEND hits "${line}")
+    endif()
+  endforeach()
   if(hits)
-    list(APPEND bad "${f}: ${hits}")
+    list(JOIN hits " | " hits)
+    list(APPEND bad "${rel}: ${why}: ${hits}")
   endif()
 endmacro()
 foreach(f ${files})
   file(RELATIVE_PATH rel ${ROOT} ${f})
-  forbid("([^\">]*/)?[.][.]/")
+  file(READ ${f} text)
+  # As the preprocessor sees it; `;` would split CMake's lists.
+  string(REPLACE ";" "," text "${text}")
+  string(REGEX REPLACE "\\\\[ \t]*\r?\n" "" text "${text}")
+  string(REGEX REPLACE "/[*]([^*]|[*]+[^*/])*[*]+/" " " text "${text}")
+  string(REGEX MATCHALL "(^|\n)[ \t]*${directive}" includes "${text}")
+  # Each as `#include <operand>`, whichever spelling it had.
+  list(TRANSFORM includes REPLACE "^[\n \t]*(#|%:)[ \t]*(include_next|include|import)[ \t]*"
+    "#include ")
+  if(rel MATCHES "^tools/")
+    forbid("[^<\" \tF]|F[^T]|FT[^_]" "an #include of a macro hides its path")
+  else()
+    forbid("[^<\" \t]" "an #include of a macro hides its path")
+  endif()
+  forbid("[<\"][ \t]*/" "an absolute path goes round the include views")
+  forbid("[<\"]([^\">]*/)?[.][.]/" "a path that climbs out with .. goes round the include views")
   if(NOT rel MATCHES "^(pm/src/host/x11|tests/x11|tests/xenv|tests/e2e|bench)/")
-    forbid("(X11|xcb|xkbcommon)/")
+    forbid("[<\"](X11|xcb|xkbcommon)/" "X headers belong to the X11 host")
+  endif()
+  if(NOT rel MATCHES "^(pm/src/host/bus|tests/bus|tests/e2e|bench)/")
+    forbid("[<\"]systemd/" "the session bus library belongs to the bus service")
   endif()
   if(NOT rel MATCHES "^(pm/src/host/x11|tests/x11)/" AND NOT rel STREQUAL "fuzz/x11_decode_fuzz.cpp")
-    forbid("host/x11/")
+    forbid("[<\"]([^\">]*/)?host/x11/" "the X11 host's headers are its own")
   endif()
   if(rel MATCHES "^pm/src/(core|gpi|kit|res|prf)/")
-    forbid("host/(x11|headless|bus)/")
+    forbid("[<\"]([^\">]*/)?host/(x11|headless|bus)/" "the core knows only the host seam")
   endif()
   if(rel MATCHES "^(src|include)/")
-    forbid("(host|core|gpi|prf|res|ctl|dlg|kit|start)/")
+    forbid("[<\"]([^\">]*/)?(host|core|gpi|prf|res|ctl|dlg|kit|start)/"
+      "the application knows only the PM API")
+    if(text MATCHES "(^|[^A-Za-z0-9_])(pm[ \t]*::|namespace[ \t]+pm([^A-Za-z0-9_]|$))")
+      string(REGEX REPLACE "[^A-Za-z0-9_:]+$" "" named "${CMAKE_MATCH_2}")
+      list(APPEND bad "${rel}: the application names the layer's internals (${named})")
+    endif()
   endif()
   if(rel MATCHES "^pm/src/(ctl|dlg)/")
-    forbid("(host|core|gpi|prf|ctl|dlg|start)/|res/(bitmap|table)")
+    forbid("[<\"]([^\">]*/)?((host|core|gpi|prf|ctl|dlg|start)/|res/(bitmap|table))"
+      "controls and dialogs know only the API, the kit and the template readers")
   endif()
 endforeach()
 if(bad)

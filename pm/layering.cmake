@@ -18,3 +18,25 @@ add_custom_command(OUTPUT ${noctra_layering_stamp}
   COMMENT "Checking the rules of the layers"
   VERBATIM)
 add_custom_target(layering_check ALL DEPENDS ${noctra_layering_stamp})
+
+# What a library's objects use, checked once it is built (check_symbols.cmake): the
+# application's undefined symbols may be only the PM API's and the C and C++ runtime's; a
+# host's none of the core's. A library that breaks it fails its build, naming the source.
+#   pm_check_symbols(<target> [API <folder of the API headers>] [FORBID <library target>...])
+function(pm_check_symbols target)
+  cmake_parse_arguments(S "" "API" "FORBID" ${ARGN})
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  file(RELATIVE_PATH source_dir ${PROJECT_SOURCE_DIR} ${source_dir})
+  set(forbid "")
+  foreach(lib ${S_FORBID})
+    list(APPEND forbid "$<TARGET_FILE:${lib}>")
+    add_dependencies(${target} ${lib})  # built first, to be read; no link
+  endforeach()
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DCXX=${CMAKE_CXX_COMPILER}
+            "-DOBJECTS=$<JOIN:$<TARGET_OBJECTS:${target}>,|>" -DSOURCE_DIR=${source_dir}
+            "-DAPI=${S_API}" "-DFORBID=$<JOIN:${forbid},|>"
+            -P ${PROJECT_SOURCE_DIR}/pm/check_symbols.cmake
+    COMMENT "Checking what ${target}'s objects use"
+    VERBATIM)
+endfunction()
