@@ -1,0 +1,80 @@
+# SPDX-License-Identifier: MIT
+# The checks of the layers refuse what they are there to refuse: each planted fault, in a
+# scratch tree of its own, must fail the check with a message that names its file, and a clean
+# file must pass. The ctest `layering_refuses`.
+#   cmake -DROOT=<source dir> -DWORK=<scratch folder> -DNM=<nm> -DCXX=<compiler>
+#         -P check_rules_test.cmake
+set(failures "")
+
+# The text rules (check_layers.cmake) on one file at `rel` in an otherwise empty tree.
+function(expect_text rel text refused)
+  set(tree ${WORK}/text)
+  file(REMOVE_RECURSE ${tree})
+  file(WRITE ${tree}/${rel} "${text}")
+  execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${tree} -P ${ROOT}/pm/check_layers.cmake
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  string(REPLACE "\n" " " shown "${text}")
+  if(refused AND (rc EQUAL 0 OR NOT out MATCHES "${rel}"))
+    set(failures "${failures}\n  not refused, or its file not named: ${rel}: ${shown}" PARENT_SCOPE)
+  elseif(NOT refused AND NOT rc EQUAL 0)
+    set(failures "${failures}\n  refused: ${rel}: ${shown}\n${out}" PARENT_SCOPE)
+  endif()
+endfunction()
+
+set(app src/app/Planted.cpp)
+expect_text(${app} "#define XH <xcb/xcb.h>\n#include XH\n" TRUE)
+expect_text(${app} "#include <systemd/\\\nsd-bus.h>\n" TRUE)
+expect_text(${app} "#include \"${ROOT}/pm/src/host/host.h\"\n" TRUE)
+expect_text(${app} "namespace pm::core { struct Context; extern Context& Ctx(); }\n" TRUE)
+expect_text(${app} "void F() { (void)&pm :: core::Ctx; }\n" TRUE)
+expect_text(${app} "%:include <X11/Xlib.h>\n" TRUE)
+expect_text(${app} "#/* hidden */include <xcb/xcb.h>\n" TRUE)
+expect_text(${app} "  #  include_next <xkbcommon/xkbcommon.h>\n" TRUE)
+expect_text(${app} "#import \"host/x11/x11_host.h\"\n" TRUE)
+expect_text(${app} "#include \"../pm/src/core/context.h\"\n" TRUE)
+expect_text(pm/src/core/planted.cpp "#include \"host/headless/headless_host.h\"\n" TRUE)
+expect_text(pm/src/ctl/planted.cpp "#include \"core/context.h\"\n" TRUE)
+expect_text(tests/core/planted.cpp "#define H \"core/context.h\"\n#include H\n" TRUE)
+expect_text(${app}
+  "#include \"pm/pm.h\"\n#include <string.h>\n#include \"ui/ui.h\"\n// the PM API only\n"
+  FALSE)
+expect_text(tools/fonts/planted.cpp "#include <ft2build.h>\n#include FT_FREETYPE_H\n" FALSE)
+expect_text(pm/src/host/bus/planted.cpp "#include <systemd/sd-bus.h>\n" FALSE)
+
+# The symbol rule (check_symbols.cmake) on compiled objects: only the PM API's names and the
+# runtime's, whatever the text says.
+function(expect_symbols name text refused what)
+  set(dir ${WORK}/objects/CMakeFiles/planted.dir/app)
+  file(MAKE_DIRECTORY ${dir})
+  file(WRITE ${dir}/${name}.cpp "${text}")
+  execute_process(COMMAND ${CXX} -std=c++20 -I${ROOT}/pm/include -c ${dir}/${name}.cpp
+    -o ${dir}/${name}.cpp.o RESULT_VARIABLE rc ERROR_VARIABLE out)
+  if(NOT rc EQUAL 0)
+    set(failures "${failures}\n  ${name}.cpp does not compile:\n${out}" PARENT_SCOPE)
+    return()
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -DNM=${NM} -DCXX=${CXX}
+    -DOBJECTS=${dir}/${name}.cpp.o -DSOURCE_DIR=src -DAPI=${ROOT}/pm/include
+    -P ${ROOT}/pm/check_symbols.cmake RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(refused AND (rc EQUAL 0 OR NOT out MATCHES "src/app/${name}.cpp: uses ${what}"))
+    set(failures "${failures}\n  not refused, or not named: ${name}.cpp (${what})\n${out}"
+      PARENT_SCOPE)
+  elseif(NOT refused AND NOT rc EQUAL 0)
+    set(failures "${failures}\n  refused: ${name}.cpp\n${out}" PARENT_SCOPE)
+  endif()
+endfunction()
+
+expect_symbols(clean "#include \"pm/pm.h\"\n#include <cstring>\n#include <string>\n\
+std::string s;\n\
+int F(HWND w, const char* a) { WinSendMsg(w, WM_USER, 0, 0); s += a; return memcmp(a, \"x\", 1); }\n"
+  FALSE "")
+expect_symbols(by_hand "extern \"C\" void* xcb_connect(const char*, int*);\n\
+void F() { xcb_connect(nullptr, nullptr); }\n" TRUE "xcb_connect")
+expect_symbols(by_label "struct Opaque;\n\
+extern Opaque& CoreContext() __asm__(\"_ZN2pm4core3CtxEv\");\n\
+void F() { (void)&CoreContext(); }\n" TRUE "pm::core::Ctx\\(\\)")
+
+file(REMOVE_RECURSE ${WORK})
+if(failures)
+  message(FATAL_ERROR "the checks of the layers let through or refused wrongly:${failures}")
+endif()
