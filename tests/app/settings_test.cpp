@@ -203,4 +203,20 @@ TEST(SettingsProfile, AProfileThatCannotBeUsedIsToldOnceAndTheProgramEndsInOrder
   EXPECT_EQ(Settings.activationCorner, 221u);
 }
 
+// The folder the program was started in, removed while it runs (a temporary session folder
+// cleaned away, say): the save at the end cannot land, and the message says where and that the
+// change is lost.
+TEST(SettingsProfile, AStartFolderRemovedWhileItRunsIsToldByItsPathAtTheSave) {
+  test::AppRun app;
+  ::testing::internal::CaptureStderr();
+  app.host.Then("loaded", [&](auto&) {
+    Settings.waitMinutes = 7;
+    std::filesystem::remove_all(app.dir);
+  });
+  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            (app.dir / "Noctra.INI").string() +
+                ": cannot save the profile; its changes are lost (No such file or directory)\n");
+}
+
 }  // namespace
