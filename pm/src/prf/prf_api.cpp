@@ -134,8 +134,8 @@ std::optional<std::string> AbsolutePath(PCSZ name) {
   std::vector<char> cwd(4096);
   while (!::getcwd(cwd.data(), cwd.size())) {
     if (errno != ERANGE || cwd.size() >= (1u << 20)) {
-      // A removed folder: nothing can be saved there, and nothing was lost but the saves; told
-      // by the folder's full path.
+      // A removed folder: what is lost is what would be saved there, told by the path the
+      // folder had.
       const int error = errno;
       const std::string folder = error == ENOENT ? RemovedFolder() : std::string();
       ReportFailure(folder.empty() ? std::string(name) : folder + "/" + name,
