@@ -56,13 +56,20 @@ void X11Host::Activate(WindowId w) {
   if (hw->kind == WindowKind::Popup) {
     // A pull-down is raised, never focused: the keys stay with its frame.
   } else if (hw->kind == WindowKind::Cover) {
+    // Where the keys were before the cover came, to give them back when it goes: asked before
+    // the focus moves, answered with the grabs' replies.
+    std::optional<xcb_get_input_focus_cookie_t> before;
+    if (!hw->focusAsked) {
+      hw->focusAsked = true;
+      before = xcb_get_input_focus(conn_.xcb());
+    }
     // The focus first, so keys reach it even when another client keeps the keyboard grab from
     // us; the grabs then make sure nothing else gets them.
     if (hw->shown) Focus(hw->xid, XCB_INPUT_FOCUS_POINTER_ROOT);
-    focusReturn_ = focusFrame_;
     hw->wantGrab = true;
     hw->grabUntil = NowMs() + kGrabRetryMs;
     TryGrabs(NowMs());
+    if (before) KeepFocusBefore(*before);
   } else {
     SendToRoot(conn_.xcb(), conn_.root(), hw->xid, conn_.atoms().netActiveWindow,
                {1u, XCB_CURRENT_TIME, 0u});

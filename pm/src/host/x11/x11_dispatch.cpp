@@ -212,7 +212,6 @@ void X11Host::OnFocus(const xcb_focus_in_event_t& e, bool in, HostEvents& sink) 
       // A grab (ours, while the screen is covered) moves no focus: nothing to ask the server.
       if (e.mode != XCB_NOTIFY_MODE_GRAB) FocusLeft(id);
     } else {
-      focusFrame_ = id;
       keysAdrift_ = 0;
       adriftWmCheck_ = 0;
       // A window manager has handed the keys back: from now on they are its business again.

@@ -44,6 +44,7 @@ struct HostWindow {
   bool gone = false;        // destroyed by another client: nothing more is asked of its window
   bool shown = false;       // Show(true) and not withdrawn since: the window manager has it
   bool managed = false;     // inside a window manager's frame (its last ReparentNotify)
+  bool focusAsked = false;  // covers: where the focus was has been asked at the activation
   xcb_cursor_t cursor = 0;
   std::unique_ptr<WindowSurface> surface;
   // What the sink was last told, so only changes are reported.
@@ -155,10 +156,12 @@ class X11Host final : public Host {
   // x11_wait.cpp
   void Deliver(HostEvents& sink);
   void AbandonAll();
-  // x11_focus_return.cpp: without a window manager, the frame that had the focus before a
-  // cover takes it back when the cover goes; a frame that loses the keys to nobody while no
-  // window manager runs (it has just gone) takes them back, and again whenever they go to
-  // nobody until a window manager hands them back to it or another program has them.
+  // x11_focus_return.cpp: without a window manager, another program's window that had the
+  // focus before a cover takes it back when the cover goes (a frame of ours is the core's to
+  // activate again); a frame that loses the keys to nobody while no window manager runs (it has
+  // just gone) takes them back, and again whenever they go to nobody until a window manager
+  // hands them back to it or another program has them.
+  void KeepFocusBefore(xcb_get_input_focus_cookie_t cookie);
   void ReturnFocus();
   void FocusLeft(WindowId id);
   void WindowManagerLeft();
@@ -203,9 +206,13 @@ class X11Host final : public Host {
   std::optional<Insets> seenInsets_[2];
   Size screen_;
   MonitorList monitors_;
-  // The frame of ours that last took the focus, and the one to give it back to after a cover.
-  WindowId focusFrame_ = 0;
-  WindowId focusReturn_ = 0;
+  // Where the focus was when the cover came, when that was not a window of ours: another
+  // program's window (or nobody), given back after the cover where no window manager does it.
+  struct FocusBefore {
+    xcb_window_t window = XCB_NONE;
+    uint8_t revertTo = XCB_INPUT_FOCUS_PARENT;
+  };
+  std::optional<FocusBefore> focusBefore_;
   // The frame that last lost the keys to nobody while a window manager ran, with that window
   // manager's own window (its end is the window manager's), and the frame that had them when
   // they went to nobody with no window manager there to hand them on (x11_focus_return.cpp).
