@@ -133,38 +133,38 @@ TEST_F(CoverTest, GrabsWithAnInvisiblePointerAndTakesKeys) {
 }
 
 // Without a window manager nobody gives the focus back when the cover goes (X hands it to the
-// root): the frame that had it takes it back itself, so the keys reach it again wherever the
-// pointer is.
-TEST_F(CoverTest, WithoutAWindowManagerTheFocusGoesBackToTheFrameThatHadIt) {
+// root): another program's window that had it before the cover gets it back, so its keys go on
+// reaching it wherever the pointer is; one that took the focus meanwhile keeps it. (A frame of
+// ours that had it is the core's to activate again.)
+TEST_F(CoverTest, WithoutAWindowManagerTheFocusGoesBackToTheOtherProgramsWindow) {
   ASSERT_NO_FATAL_FAILURE(Start(false));
-  WindowSpec spec;
-  spec.kind = WindowKind::Frame;
-  spec.outer = {100, 300, 450, 200};
-  spec.title = spec.className = "Frame";
-  spec.decor = {.titleBar = true, .sysMenu = true, .dlgBorder = true, .taskList = true};
-  const WindowId frame = host->CreateWindow(spec);
-  host->Show(frame, true);
-  host->Activate(frame);
   const auto focus = [&] {
     Window f = 0;
     int revert = 0;
     XGetInputFocus(probe, &f, &revert);
     return f;
   };
-  ASSERT_TRUE(PumpUntil([&] { return focus() == Xid(frame); }));
-  ASSERT_TRUE(PumpUntil([&] { return rec.Count(Event::Activated) > 0; }));
-  const WindowId cover = MakeCover();
-  host->Show(cover, true);
-  host->Activate(cover);
-  ASSERT_TRUE(PumpUntil([&] { return focus() == Xid(cover); }));
-  // The pointer away from the frame, where a focus on the root would send the keys elsewhere.
-  ASSERT_EQ(server->Xdotool({"mousemove", "900", "700"}).status, 0);
-  host->DestroyWindow(cover);
-  EXPECT_TRUE(PumpUntil([&] { return focus() == Xid(frame); })) << "focus on " << focus();
-  rec.events.clear();
-  ASSERT_EQ(server->Xdotool({"key", "x"}).status, 0);
-  ASSERT_TRUE(PumpUntil([&] { return rec.Count(Event::Key) > 0; }));
-  EXPECT_EQ(rec.Last(Event::Key)->w, frame);
+  const Window other = MapOtherWindow(false, 100, 100, 300, 200);
+  const Window later = MapOtherWindow(false, 500, 100, 300, 200);
+  for (const bool takenMeanwhile : {false, true}) {
+    SCOPED_TRACE(takenMeanwhile ? "another window took the focus meanwhile" : "nothing meanwhile");
+    XSetInputFocus(probe, other, RevertToParent, CurrentTime);
+    XSync(probe, False);
+    const WindowId cover = MakeCover();
+    host->Show(cover, true);
+    host->Activate(cover);
+    ASSERT_TRUE(PumpUntil([&] { return focus() == Xid(cover); }));
+    // The pointer away from the window, where a focus on the root would send the keys elsewhere.
+    ASSERT_EQ(server->Xdotool({"mousemove", "900", "700"}).status, 0);
+    if (takenMeanwhile) {
+      XSetInputFocus(probe, later, RevertToParent, CurrentTime);
+      XSync(probe, False);
+    }
+    host->DestroyWindow(cover);
+    SyncHost();
+    const Window want = takenMeanwhile ? later : other;
+    EXPECT_TRUE(PumpUntil([&] { return focus() == want; })) << "focus on " << focus();
+  }
 }
 
 // What a key press carries: the character its keysym with the modifiers makes, the control
