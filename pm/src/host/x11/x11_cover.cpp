@@ -16,6 +16,9 @@ namespace {
 constexpr uint16_t kGrabPointerEvents =
     XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION;
 constexpr uint32_t kGrabRetryMs = 1000;
+// Windows above the cover are kept only while a cover is on the screen, and only so many: past
+// the bound the cover is raised for any that comes.
+constexpr size_t kMaxAbove = 64;
 
 }  // namespace
 
@@ -66,6 +69,7 @@ void X11Host::Activate(WindowId w) {
     // The focus first, so keys reach it even when another client keeps the keyboard grab from
     // us; the grabs then make sure nothing else gets them.
     if (hw->shown) Focus(hw->xid, XCB_INPUT_FOCUS_POINTER_ROOT);
+    aboveCover_.clear();  // raised above them all
     hw->wantGrab = true;
     hw->grabUntil = NowMs() + kGrabRetryMs;
     TryGrabs(NowMs());
@@ -145,6 +149,53 @@ void X11Host::RaiseCovers() {
   for (auto& [id, hw] : windows_) {
     if (hw.kind == WindowKind::Cover && hw.mapped) Raise(hw.xid);
   }
+  aboveCover_.clear();
+}
+
+void X11Host::LandedOnTop(xcb_window_t w) {
+  if (!CoverShown() || IsAboveCover(w)) return;
+  if (aboveCover_.size() < kMaxAbove) {
+    aboveCover_.push_back(w);
+  } else {
+    WantRaise();
+  }
+}
+
+void X11Host::StackedAbove(xcb_window_t w, xcb_window_t sibling) {
+  const WindowId mine = FindByXid(sibling);
+  if ((mine != 0 && windows_.at(mine).kind == WindowKind::Cover) || IsAboveCover(sibling)) {
+    LandedOnTop(w);
+    WantRaise();
+  } else {
+    ForgetAbove(w);
+  }
+}
+
+void X11Host::ForgetAbove(xcb_window_t w) { std::erase(aboveCover_, w); }
+
+bool X11Host::IsAboveCover(xcb_window_t w) const {
+  return std::find(aboveCover_.begin(), aboveCover_.end(), w) != aboveCover_.end();
+}
+
+void X11Host::WantRaise() {
+  if (!Alive()) return;
+  if (raisedThisTick_) {
+    raiseWanted_ = true;
+    return;
+  }
+  raisedThisTick_ = true;
+  raiseWanted_ = false;
+  RaiseCovers();
+  conn_.Flush();
+}
+
+// The tick's sample goes out after this: a raise put off since the last tick goes with it.
+void X11Host::RaiseOnTick() {
+  raisedThisTick_ = false;
+  if (!raiseWanted_) return;
+  raiseWanted_ = false;
+  raisedThisTick_ = true;
+  RaiseCovers();
 }
 
 void X11Host::SetCursor(WindowId w, const Image& image, Point hotSpot) {

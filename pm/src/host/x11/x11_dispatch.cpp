@@ -29,6 +29,8 @@ void X11Host::Dispatch(const xcb_generic_event_t& ev, HostEvents& sink) {
       return OnDestroyNotify(reinterpret_cast<const xcb_destroy_notify_event_t&>(ev), sink);
     case XCB_REPARENT_NOTIFY:
       return OnReparentNotify(reinterpret_cast<const xcb_reparent_notify_event_t&>(ev));
+    case XCB_CREATE_NOTIFY:
+      return OnCreateNotify(reinterpret_cast<const xcb_create_notify_event_t&>(ev));
     case XCB_CLIENT_MESSAGE:
       return OnClientMessage(reinterpret_cast<const xcb_client_message_event_t&>(ev), sink);
     case XCB_FOCUS_IN:
@@ -78,9 +80,12 @@ void X11Host::OnConfigureNotify(const xcb_configure_notify_event_t& e, HostEvent
       OnScreenSize({e.width, e.height}, sink);
       return;
     }
-    // Other clients' top-level windows: keep the cover above whatever moves up.
+    // Top-level windows but the covers: the cover goes above one that its stacking puts above
+    // it (just above the cover, or above another that is), and is not moved for one below.
     const WindowId mine = FindByXid(e.window);
-    if (mine == 0 || windows_.at(mine).kind != WindowKind::Cover) RaiseCovers();
+    if (mine == 0 || windows_.at(mine).kind != WindowKind::Cover) {
+      StackedAbove(e.window, e.above_sibling);
+    }
     return;
   }
   WindowId id = 0;
@@ -99,9 +104,8 @@ void X11Host::OnConfigureNotify(const xcb_configure_notify_event_t& e, HostEvent
 
 void X11Host::OnMapNotify(const xcb_map_notify_event_t& e, HostEvents& sink) {
   if (e.event == conn_.root()) {
-    // Other clients' top-level windows: keep the cover above whatever appears.
-    const WindowId mine = FindByXid(e.window);
-    if (mine == 0 || windows_.at(mine).kind != WindowKind::Cover) RaiseCovers();
+    // A top-level window that appears above the cover (made or put on top since it was raised).
+    if (IsAboveCover(e.window)) WantRaise();
     return;
   }
   WindowId id = 0;
@@ -167,6 +171,7 @@ void X11Host::OnPropertyNotify(const xcb_property_notify_event_t& e, HostEvents&
 // window-manager close was chosen: the program ends in order instead of running on without a
 // window.
 void X11Host::OnDestroyNotify(const xcb_destroy_notify_event_t& e, HostEvents& sink) {
+  if (e.event == conn_.root()) ForgetAbove(e.window);
   if (e.event == conn_.root() && e.window != 0 && e.window == adriftWmCheck_)
     return WindowManagerLeft();
   WindowId id = 0;
@@ -186,11 +191,24 @@ void X11Host::OnDestroyNotify(const xcb_destroy_notify_event_t& e, HostEvents& s
 
 // Into a window manager's frame, or back onto the root when the window manager goes.
 void X11Host::OnReparentNotify(const xcb_reparent_notify_event_t& e) {
+  // Onto the root a window lands on top of its new siblings; off it, it is no top-level window.
+  if (e.event == conn_.root() && e.window != 0) {
+    if (e.parent == conn_.root()) {
+      LandedOnTop(e.window);
+    } else {
+      ForgetAbove(e.window);
+    }
+  }
   WindowId id = 0;
   HostWindow* hw = Target(e.event, id);
   if (hw == nullptr || e.window != hw->xid) return;
   hw->managed = e.parent != conn_.root();
   if (id == keysOwed_) KeepKeys();
+}
+
+// A new top-level window lies on top of its siblings, above the cover until the cover is raised.
+void X11Host::OnCreateNotify(const xcb_create_notify_event_t& e) {
+  if (e.parent == conn_.root()) LandedOnTop(e.window);
 }
 
 void X11Host::OnClientMessage(const xcb_client_message_event_t& e, HostEvents& sink) {

@@ -143,6 +143,15 @@ class X11Host final : public Host {
   // A cover is on the screen, or on its way there.
   bool CoverShown() const;
   void RaiseCovers();
+  // The cover's place in the stacking (x11_cover.cpp): the top-level windows of other clients
+  // known to lie above it since it was last raised, and a raise wanted, made at most once a
+  // tick: two blanked programs each raising over the other would otherwise keep the server busy.
+  void LandedOnTop(xcb_window_t w);
+  void StackedAbove(xcb_window_t w, xcb_window_t sibling);
+  void ForgetAbove(xcb_window_t w);
+  bool IsAboveCover(xcb_window_t w) const;
+  void WantRaise();
+  void RaiseOnTick();
   bool WindowManagerRuns();
   void Focus(xcb_window_t xid, uint8_t revertTo);
   // x11_geometry.cpp
@@ -179,6 +188,7 @@ class X11Host final : public Host {
   void OnPropertyNotify(const xcb_property_notify_event_t& e, HostEvents& sink);
   void OnDestroyNotify(const xcb_destroy_notify_event_t& e, HostEvents& sink);
   void OnReparentNotify(const xcb_reparent_notify_event_t& e);
+  void OnCreateNotify(const xcb_create_notify_event_t& e);
   void OnClientMessage(const xcb_client_message_event_t& e, HostEvents& sink);
   void OnFocus(const xcb_focus_in_event_t& e, bool in, HostEvents& sink);
   void OnKey(const xcb_key_press_event_t& e, bool up, HostEvents& sink);
@@ -199,6 +209,9 @@ class X11Host final : public Host {
   void BusAfterPoll(short revents);
   std::unique_ptr<GlyphCache> glyphs_;
   std::map<WindowId, HostWindow> windows_;
+  std::vector<xcb_window_t> aboveCover_;
+  bool raiseWanted_ = false;
+  bool raisedThisTick_ = false;
   WindowId nextId_ = 1;
   // The window manager's decorations as last seen on a frame with and without a title bar: a new
   // frame is laid out with them before its own are known, so a message box or a dialog, whose
