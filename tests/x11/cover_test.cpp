@@ -225,7 +225,10 @@ TEST_F(CoverTest, GrabIsRetriedWhileAnotherClientHoldsIt) {
   EXPECT_TRUE(PumpUntil([&] { return KeyboardTaken(); }, 800));
 }
 
-TEST_F(CoverTest, GivesUpQuietlyWhenTheGrabStaysTaken) {
+// Another program keeps the keyboard for longer than the first second of retries: the wait then
+// stops retrying every 50 ms, but every tick tries again for as long as the cover is there, so
+// once the other lets go the keys no longer reach a window under the black cover.
+TEST_F(CoverTest, KeepsTryingOnceATickWhileTheGrabStaysTaken) {
   ASSERT_NO_FATAL_FAILURE(Start(true));
   // A managed window has the focus, as on a desktop.
   WindowSpec fs;
@@ -253,7 +256,7 @@ TEST_F(CoverTest, GivesUpQuietlyWhenTheGrabStaysTaken) {
   XUngrabKeyboard(probe, CurrentTime);
   XSync(probe, False);
   Pump(200);
-  EXPECT_FALSE(KeyboardTaken());  // no retries after about a second
+  EXPECT_FALSE(KeyboardTaken());  // no retries from the wait after about a second
   // No retry timer keeps the wait awake any more: over 300 ms it wakes only for the few
   // events the ungrab itself causes, not every 50 ms.
   const uint32_t t0 = host->NowMs();
@@ -263,7 +266,10 @@ TEST_F(CoverTest, GivesUpQuietlyWhenTheGrabStaysTaken) {
     ++wakes;
   }
   EXPECT_LE(wakes, 3);
-  // Keys still reach it: it has the input focus.
+  // The tick's sample tries again, and takes the keyboard.
+  host->PointerPos();
+  EXPECT_TRUE(KeyboardTaken());
+  // Keys still reach it.
   server->Xdotool({"key", "space"});
   EXPECT_TRUE(PumpUntil([&] {
     const Event* k = rec.Last(Event::Key);

@@ -71,6 +71,7 @@ void X11Host::Activate(WindowId w) {
     if (hw->shown) Focus(hw->xid, XCB_INPUT_FOCUS_POINTER_ROOT);
     aboveCover_.clear();  // raised above them all
     hw->wantGrab = true;
+    hw->grabEachTick = false;
     hw->grabUntil = NowMs() + kGrabRetryMs;
     TryGrabs(NowMs());
     if (before) KeepFocusBefore(*before);
@@ -97,16 +98,22 @@ bool X11Host::WindowManagerRuns() {
 }
 
 // Another client (a menu, another locker) may hold a grab for a moment; retry from the wait
-// until kGrabRetryMs have passed, then give up quietly: the screen is black anyway. A cover
-// grabs keyboard and pointer, a popup the pointer alone, with owner events so that the
-// program's own windows still get theirs. A new pointer grab of ours replaces the one before.
-void X11Host::TryGrabs(uint32_t now) {
+// until kGrabRetryMs have passed. A cover then goes on trying once a tick for as long as it is
+// there, so the keys stop reaching a window under the black as soon as the other lets go; a
+// popup gives up. A cover grabs keyboard and pointer, a popup the pointer alone, with owner
+// events so that the program's own windows still get theirs. A new pointer grab of ours
+// replaces the one before.
+void X11Host::TryGrabs(uint32_t now, bool tick) {
   if (!Alive()) return;
   xcb_connection_t* c = conn_.xcb();
   for (auto& [id, hw] : windows_) {
-    if (!hw.wantGrab) continue;
-    if (static_cast<int32_t>(now - hw.grabUntil) > 0) {
-      hw.wantGrab = false;
+    if (!hw.wantGrab || hw.grabEachTick != tick) continue;
+    if (!tick && static_cast<int32_t>(now - hw.grabUntil) > 0) {
+      if (hw.kind == WindowKind::Cover) {
+        hw.grabEachTick = true;
+      } else {
+        hw.wantGrab = false;
+      }
       continue;
     }
     const bool cover = hw.kind == WindowKind::Cover;
@@ -136,7 +143,7 @@ void X11Host::TryGrabs(uint32_t now) {
 
 bool X11Host::GrabPending() const {
   return std::any_of(windows_.begin(), windows_.end(),
-                     [](const auto& p) { return p.second.wantGrab; });
+                     [](const auto& p) { return p.second.wantGrab && !p.second.grabEachTick; });
 }
 
 bool X11Host::CoverShown() const {
@@ -190,12 +197,14 @@ void X11Host::WantRaise() {
 }
 
 // The tick's sample goes out after this: a raise put off since the last tick goes with it.
-void X11Host::RaiseOnTick() {
+void X11Host::CoverTick() {
   raisedThisTick_ = false;
-  if (!raiseWanted_) return;
-  raiseWanted_ = false;
-  raisedThisTick_ = true;
-  RaiseCovers();
+  if (raiseWanted_) {
+    raiseWanted_ = false;
+    raisedThisTick_ = true;
+    RaiseCovers();
+  }
+  TryGrabs(NowMs(), true);
 }
 
 void X11Host::SetCursor(WindowId w, const Image& image, Point hotSpot) {

@@ -115,7 +115,7 @@ uint32_t X11Host::NowMs() {
 Size X11Host::ScreenSize() { return screen_; }
 
 void X11Host::Sample() {
-  RaiseOnTick();
+  CoverTick();
   xcb_connection_t* c = conn_.xcb();
   const xcb_query_pointer_cookie_t pc = xcb_query_pointer(c, conn_.root());
   const xcb_query_keymap_cookie_t kc = xcb_query_keymap(c);

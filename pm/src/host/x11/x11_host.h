@@ -52,9 +52,11 @@ struct HostWindow {
   Rect reportedOuter;
   Insets reportedInsets;
   ShowState reportedState = ShowState::Normal;
-  // Cover windows: grabs wanted after Activate, tried until grabUntil; popups: the pointer
-  // grab while shown. At most one window holds the pointer grab.
+  // Cover windows: grabs wanted after Activate, tried from the wait until grabUntil, then once
+  // a tick for as long as the cover is there (grabEachTick); popups: the pointer grab while
+  // shown, given up at grabUntil. At most one window holds the pointer grab.
   bool wantGrab = false;
+  bool grabEachTick = false;
   bool keyboardGrabbed = false;
   bool pointerGrabbed = false;
   uint32_t grabUntil = 0;
@@ -138,7 +140,8 @@ class X11Host final : public Host {
   void PlacePopup(HostWindow& hw, const Rect& outer);
   void ShowPopup(HostWindow& hw, bool visible);
   // x11_cover.cpp
-  void TryGrabs(uint32_t now);
+  // `tick`: the once-a-tick retry of a cover's grabs refused for longer than the first second.
+  void TryGrabs(uint32_t now, bool tick = false);
   bool GrabPending() const;
   // A cover is on the screen, or on its way there.
   bool CoverShown() const;
@@ -151,7 +154,8 @@ class X11Host final : public Host {
   void ForgetAbove(xcb_window_t w);
   bool IsAboveCover(xcb_window_t w) const;
   void WantRaise();
-  void RaiseOnTick();
+  // Once a tick, before the sample: a raise put off, and grabs still refused.
+  void CoverTick();
   bool WindowManagerRuns();
   void Focus(xcb_window_t xid, uint8_t revertTo);
   // x11_geometry.cpp
