@@ -146,5 +146,80 @@ TEST_F(NoFights, TwoBlankedCopiesLeaveTheServerIdle) {
   EXPECT_LE(used, 50) << "CPU ticks of the X server in five of the program's ticks";
 }
 
+// What other clients send is not the server's word: a WM_DELETE_WINDOW to the cover does not
+// end the program, and a made-up DestroyNotify about it does not make the program forget it,
+// which left the desktop black after the blanking ended.
+TEST_F(NoFights, OtherClientsMadeUpEventsNeitherEndItNorLeaveTheScreenBlack) {
+  ASSERT_NO_FATAL_FAILURE(StartApp());
+  Move(500, 400);
+  ASSERT_TRUE(WaitTicks(2));
+  ASSERT_NO_FATAL_FAILURE(Blank());
+  const Window cover = Cover();
+  XEvent close = {};
+  close.xclient.type = ClientMessage;
+  close.xclient.window = cover;
+  close.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
+  close.xclient.format = 32;
+  close.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
+  close.xclient.data.l[1] = CurrentTime;
+  SendAs(cover, NoEventMask, close);
+  XEvent destroyed = {};
+  destroyed.xdestroywindow.type = DestroyNotify;
+  destroyed.xdestroywindow.event = cover;
+  destroyed.xdestroywindow.window = cover;
+  SendAs(cover, StructureNotifyMask, destroyed);
+  ASSERT_TRUE(WaitTicks(3)) << "the program ended";
+  EXPECT_EQ(Cover(), cover);
+  Key("space");
+  EXPECT_TRUE(WaitFor([&] { return Cover() == 0; })) << "the cover stayed after the key";
+  EXPECT_FALSE(AllBlack());
+}
+
+class NoFightsOnTheBus : public NoFights {
+ protected:
+  NoFightsOnTheBus() { sessionBus = true; }
+  // The program's bus service answers (it has taken the name).
+  bool Offered() {
+    return server
+               ->Run({"gdbus", "call", "--address", busAddress, "--dest",
+                      "org.freedesktop.ScreenSaver", "--object-path",
+                      "/org/freedesktop/ScreenSaver", "--method",
+                      "org.freedesktop.ScreenSaver.GetActive"})
+               .status == 0;
+  }
+  void SetActiveOverTheBus() {
+    ASSERT_EQ(
+        server
+            ->Run({"gdbus", "call", "--address", busAddress, "--dest",
+                   "org.freedesktop.ScreenSaver", "--object-path", "/org/freedesktop/ScreenSaver",
+                   "--method", "org.freedesktop.ScreenSaver.SetActive", "true"})
+            .status,
+        0);
+  }
+};
+
+// A request to blank while the screen is black does nothing: it was kept, so a key a moment
+// later brought the desktop back and the kept request blanked it again at the next tick.
+TEST_F(NoFightsOnTheBus, ARequestToBlankWhileBlankedIsNotKeptForAfterTheKey) {
+  ASSERT_NO_FATAL_FAILURE(StartApp());
+  ASSERT_TRUE(WaitFor([&] { return Offered(); })) << "no bus service";
+  Move(500, 400);
+  ASSERT_TRUE(WaitTicks(2));
+  for (const bool bus : {false, true, false, true}) {
+    SCOPED_TRACE(bus ? "SetActive(true) over the bus" : "xset s activate");
+    ASSERT_NO_FATAL_FAILURE(Blank());
+    ASSERT_TRUE(WaitTicks(2));
+    if (bus) {
+      ASSERT_NO_FATAL_FAILURE(SetActiveOverTheBus());
+    } else {
+      ASSERT_EQ(server->Run({"xset", "s", "activate"}).status, 0);
+    }
+    Key("space");
+    ASSERT_TRUE(WaitFor([&] { return Cover() == 0; })) << "the key did not end the blanking";
+    ASSERT_TRUE(WaitTicks(3));
+    EXPECT_EQ(Cover(), 0u) << "blanked again after the key";
+  }
+}
+
 }  // namespace
 }  // namespace e2e

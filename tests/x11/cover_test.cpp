@@ -167,6 +167,53 @@ TEST_F(CoverTest, WithoutAWindowManagerTheFocusGoesBackToTheOtherProgramsWindow)
   }
 }
 
+// Another client's XSendEvent is not the server's word: a made-up DestroyNotify neither makes
+// the cover forgotten (it would stay on the screen after its end) nor closes a frame, and a
+// WM_DELETE_WINDOW sent to the cover asks nothing.
+TEST_F(CoverTest, OtherClientsMadeUpEventsChangeNothing) {
+  ASSERT_NO_FATAL_FAILURE(Start(false));
+  WindowSpec spec;
+  spec.outer = {100, 300, 450, 200};
+  spec.title = spec.className = "Frame";
+  spec.decor = {.titleBar = true, .sysMenu = true, .dlgBorder = true, .taskList = true};
+  const WindowId frame = host->CreateWindow(spec);
+  host->Show(frame, true);
+  const WindowId cover = MakeCover();
+  host->Show(cover, true);
+  host->Activate(cover);
+  ASSERT_TRUE(PumpUntil([&] { return KeyboardTaken() && TopChild() == Xid(cover); }));
+  for (const WindowId w : {cover, frame}) {
+    XEvent e = {};
+    e.xdestroywindow.type = DestroyNotify;
+    e.xdestroywindow.event = Xid(w);
+    e.xdestroywindow.window = Xid(w);
+    XSendEvent(probe, Xid(w), False, StructureNotifyMask, &e);
+  }
+  XEvent close = {};
+  close.xclient.type = ClientMessage;
+  close.xclient.window = Xid(cover);
+  close.xclient.message_type = XInternAtom(probe, "WM_PROTOCOLS", False);
+  close.xclient.format = 32;
+  close.xclient.data.l[0] = static_cast<long>(XInternAtom(probe, "WM_DELETE_WINDOW", False));
+  close.xclient.data.l[1] = CurrentTime;
+  XSendEvent(probe, Xid(cover), False, NoEventMask, &close);
+  XSync(probe, False);
+  Pump(300);
+  EXPECT_EQ(rec.Count(Event::Close), 0) << "a close request came of it";
+  const Window coverXid = Xid(cover);
+  host->DestroyWindow(cover);
+  SyncHost();
+  // Gone, as it should be, the window is no window any more: that error is the answer.
+  const auto handler = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  XWindowAttributes a;
+  const bool onScreen = XGetWindowAttributes(probe, coverXid, &a) && a.map_state == IsViewable;
+  XSync(probe, False);
+  XSetErrorHandler(handler);
+  EXPECT_FALSE(onScreen) << "the cover stayed on the screen";
+  EXPECT_FALSE(KeyboardTaken());
+  host->DestroyWindow(frame);
+}
+
 // What a key press carries: the character its keysym with the modifiers makes, the control
 // characters PM passes on, and the virtual key.
 TEST_F(CoverTest, KeysCarryTheirCharacterAndVirtualKey) {

@@ -9,9 +9,39 @@
 
 namespace pm::host::x11 {
 
+namespace {
+
+// The notices of the windows' structure, which only the server has the right to give.
+bool IsStructureEvent(uint8_t type) {
+  switch (type) {
+    case XCB_CREATE_NOTIFY:
+    case XCB_DESTROY_NOTIFY:
+    case XCB_UNMAP_NOTIFY:
+    case XCB_MAP_NOTIFY:
+    case XCB_REPARENT_NOTIFY:
+    case XCB_CONFIGURE_NOTIFY:
+    case XCB_GRAVITY_NOTIFY:
+    case XCB_CIRCULATE_NOTIFY:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 void X11Host::Dispatch(const xcb_generic_event_t& ev, HostEvents& sink) {
   if (TakeInputEvent(ev)) return;
   if (monitors_.IsNotify(ev.response_type)) return monitors_.Refresh(ReplyTimeoutMs());
+  // One that another client sent (send_event) is not the server's word: a made-up DestroyNotify
+  // would have the cover forgotten while it stays on the screen, or a frame closed. Only a
+  // window manager's ConfigureNotify of a frame it moved (ICCCM's) is heard, as a sign to ask
+  // the server where the frame is.
+  if ((ev.response_type & 0x80) != 0 && IsStructureEvent(ev.response_type & 0x7F)) {
+    if ((ev.response_type & 0x7F) == XCB_CONFIGURE_NOTIFY)
+      OnSentConfigureNotify(reinterpret_cast<const xcb_configure_notify_event_t&>(ev), sink);
+    return;
+  }
   switch (ev.response_type & 0x7F) {
     case 0:
       return OnError(reinterpret_cast<const xcb_generic_error_t&>(ev));
@@ -71,9 +101,8 @@ void X11Host::OnExpose(const xcb_expose_event_t& e, HostEvents& sink) {
 
 void X11Host::OnConfigureNotify(const xcb_configure_notify_event_t& e, HostEvents& sink) {
   if (e.event == conn_.root()) {
-    // StructureNotify on the root itself: its size. One that another client sent says nothing.
+    // StructureNotify on the root itself: its size.
     if (e.window == conn_.root()) {
-      if ((e.response_type & 0x80) != 0) return;
       // Also the sign of a monitor set by hand (xrandr --setmonitor), which RandR tells no
       // other way.
       monitors_.Refresh(ReplyTimeoutMs());
@@ -99,6 +128,13 @@ void X11Host::OnConfigureNotify(const xcb_configure_notify_event_t& e, HostEvent
   } else {
     KeepUserSize(*hw);
   }
+  Report(id, *hw, sink);
+}
+
+void X11Host::OnSentConfigureNotify(const xcb_configure_notify_event_t& e, HostEvents& sink) {
+  WindowId id = 0;
+  HostWindow* hw = Target(e.event, id);
+  if (hw == nullptr || e.window != hw->xid || hw->kind != WindowKind::Frame) return;
   Report(id, *hw, sink);
 }
 
@@ -211,9 +247,12 @@ void X11Host::OnCreateNotify(const xcb_create_notify_event_t& e) {
   if (e.parent == conn_.root()) LandedOnTop(e.window);
 }
 
+// Only a frame takes a close request: the cover and the pull-downs are no window manager's to
+// close, and anyone can send one.
 void X11Host::OnClientMessage(const xcb_client_message_event_t& e, HostEvents& sink) {
   WindowId id = 0;
-  if (Target(e.window, id) == nullptr) return;
+  const HostWindow* hw = Target(e.window, id);
+  if (hw == nullptr || hw->kind != WindowKind::Frame) return;
   const Atoms& a = conn_.atoms();
   if (e.format == 32 && e.type == a.wmProtocols && e.data.data32[0] == a.wmDeleteWindow) {
     sink.CloseRequested(id);

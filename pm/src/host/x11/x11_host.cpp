@@ -93,7 +93,7 @@ bool X11Host::TakeInputEvent(const xcb_generic_event_t& ev) {
     if (keyboard_.OnEvent(ev)) keyIndexStale_ = true;
     return true;
   }
-  return saver_.TakeEvent(ev);
+  return saver_.TakeEvent(ev, CoverShown());
 }
 
 void X11Host::CollectQueued() {

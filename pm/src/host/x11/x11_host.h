@@ -187,6 +187,7 @@ class X11Host final : public Host {
   void OnError(const xcb_generic_error_t& e);
   void OnExpose(const xcb_expose_event_t& e, HostEvents& sink);
   void OnConfigureNotify(const xcb_configure_notify_event_t& e, HostEvents& sink);
+  void OnSentConfigureNotify(const xcb_configure_notify_event_t& e, HostEvents& sink);
   void OnMapNotify(const xcb_map_notify_event_t& e, HostEvents& sink);
   void OnUnmapNotify(const xcb_unmap_notify_event_t& e, HostEvents& sink);
   void OnPropertyNotify(const xcb_property_notify_event_t& e, HostEvents& sink);
