@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <string>
 
 namespace e2e {
 namespace {
@@ -39,7 +41,10 @@ long CpuTicks(pid_t pid) {
 
 class NoFights : public Desktop {
  protected:
-  ~NoFights() override { StopSecondCopy(); }
+  void TearDown() override {
+    StopSecondCopy();
+    Desktop::TearDown();
+  }
 
   // A second copy of the program, in a folder of its own (as one started from autostart).
   void StartSecondCopy() {
