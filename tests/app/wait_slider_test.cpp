@@ -292,11 +292,22 @@ TEST(WaitSlider, AnotherProgramsKeysStayWithItAfterABlanking) {
     activations = h.Find(main)->activations;
     h.PlacePointer({500, 400});
   });
+  for (const char* round : {"first", "second"}) {
+    app.host.Pass(1000).Then(std::string("the keys stayed, ") + round, [&](HeadlessHost& h) {
+      EXPECT_EQ(IdleState.blanked, 0u);
+      EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), hwndMainFrame);
+      EXPECT_EQ(h.Active(), 0u);
+      EXPECT_EQ(h.Find(main)->activations, activations);
+      h.PlacePointer({0, 0});
+    });
+    app.host.Pass(1000).Then("blanked; out", [&](HeadlessHost& h) {
+      ASSERT_EQ(IdleState.blanked, 1u);
+      activations = h.Find(main)->activations;
+      h.PlacePointer({500, 400});
+    });
+  }
   app.host.Pass(1000).Then("the keys stayed; the user clicks the window", [&](HeadlessHost& h) {
-    EXPECT_EQ(IdleState.blanked, 0u);
-    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), hwndMainFrame);
     EXPECT_EQ(h.Active(), 0u);
-    EXPECT_EQ(h.Find(main)->activations, activations);
     h.UserActivates(main);
     h.PlacePointer({0, 0});
   });

@@ -10,6 +10,9 @@
 // clang-format on
 #include <signal.h>
 
+#include <string>
+#include <vector>
+
 namespace e2e {
 namespace {
 
@@ -153,17 +156,23 @@ TEST_P(KeysKeptByAnotherProgram, ItsWindowKeepsTheFocusAndGetsTheTypedText) {
   }
   ASSERT_TRUE(WaitFor([&] { return Pixel(ox, oy) == kOtherColour; })) << "not above the program";
 
-  ASSERT_NO_FATAL_FAILURE(Blank(GetParam().blanking));
-  ASSERT_TRUE(WaitTicks(3));  // what the program does after the blanking is on the server now
-  EXPECT_TRUE(WaitFocus(other.window())) << "the focus went to " << Focused();
-  if (GetParam().windowManager) {
-    EXPECT_NE(ActiveWindow(), main) << "the program's window was activated";
+  // Twice: the second blanking begins as the first ended, with the keys elsewhere.
+  struct Round {
+    std::vector<const char*> keys;
+    const char* typedSoFar;
+  };
+  for (const Round& round : {Round{{"h", "i"}, "hi"}, Round{{"exclam"}, "hi!"}}) {
+    ASSERT_NO_FATAL_FAILURE(Blank(GetParam().blanking));
+    ASSERT_TRUE(WaitTicks(3));  // what the program does after the blanking is on the server now
+    EXPECT_TRUE(WaitFocus(other.window())) << "the focus went to " << Focused();
+    if (GetParam().windowManager) {
+      EXPECT_NE(ActiveWindow(), main) << "the program's window was activated";
+    }
+    EXPECT_EQ(Pixel(ox, oy), kOtherColour) << "the program's window was raised over the other";
+    for (const char* key : round.keys) Key(key);
+    EXPECT_TRUE(WaitFor([&] { return other.Typed() == round.typedSoFar; }))
+        << "the other program got \"" << other.Typed() << "\"";
   }
-  EXPECT_EQ(Pixel(ox, oy), kOtherColour) << "the program's window was raised over the other";
-  Key("h");
-  Key("i");
-  EXPECT_TRUE(WaitFor([&] { return other.Typed() == "hi"; }))
-      << "the other program got \"" << other.Typed() << "\"";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -43,6 +43,8 @@ void ReturnActivation(Context& c, HWND before, bool hadKeys) {
       f && c.TopLevelOf(f) == top && IsShowing(c, *f) && IsEnabledTree(c, *f))
     to = f->self;
   ActivateWindow(c, to, hadKeys);
+  // Still another program's: the window that went had them meanwhile, this one never did.
+  if (!hadKeys) c.keysAway = true;
 }
 
 }  // namespace pm::core
