@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "core/context.h"
 #include "support/app_run.h"
 
 namespace {
@@ -243,6 +244,84 @@ TEST(WaitSlider, TheSliderKeepsTheKeysAfterABlanking) {
       .Then("read back", [](auto&) { EXPECT_EQ(Settings.waitMinutes, 6); });
   EXPECT_EQ(app.Run(), 0);
   EXPECT_EQ(StoredWait(), std::string("\x06"));
+}
+
+// The blanking comes while the menu is open: the menu ends, and afterwards the keys reach the
+// slider that had them before F10, not the bar out of menu mode.
+TEST(WaitSlider, AfterABlankingBegunInTheMenuTheSliderHasTheKeys) {
+  test::AppRun app;
+  app.host.PlacePointer({500, 400});
+  app.host.Pass(1000).Then("tab, F10, down", [](HeadlessHost& h) {
+    h.Tap(Vk(VK_TAB));
+    h.Tap(Vk(VK_F10));
+    h.Tap(Vk(VK_DOWN));
+  });
+  app.host.Then("the pull-down open; to the corner", [](HeadlessHost& h) {
+    ASSERT_EQ(WinQueryFocus(HWND_DESKTOP), hwndMenu);
+    h.PlacePointer({0, 0});
+  });
+  app.host.Pass(1000).Then("blanked; out of the corner", [](HeadlessHost& h) {
+    ASSERT_EQ(IdleState.blanked, 1u);
+    h.PlacePointer({500, 400});
+  });
+  app.host.Pass(1000).Then("escape, right", [](HeadlessHost& h) {
+    EXPECT_EQ(IdleState.blanked, 0u);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), hwndSlider);
+    h.Tap(Vk(VK_ESC));
+    h.Tap(Vk(VK_RIGHT));
+  });
+  app.host.Pass(1000).Then("read back", [](auto&) { EXPECT_EQ(Settings.waitMinutes, 6); });
+  EXPECT_EQ(app.Run(), 0);
+}
+
+// Another program has the keys when the blanking begins (the user clicked an xterm): when it
+// ends, the main window is active again in the program's eyes only; the host is not asked for
+// the keys. Once the user gives the main window the keys, the next blanking gives them back.
+TEST(WaitSlider, AnotherProgramsKeysStayWithItAfterABlanking) {
+  test::AppRun app;
+  pm::host::WindowId main = 0;
+  int activations = 0;
+  app.host.PlacePointer({500, 400});
+  app.host.Pass(1000).Then("another program takes the keys; to the corner", [&](HeadlessHost& h) {
+    main = pm::core::Ctx()->windows.Get(hwndMainFrame)->hostWindow;
+    h.OtherProgramTakesTheKeys();
+    h.PlacePointer({0, 0});
+  });
+  app.host.Pass(1000).Then("blanked; out of the corner", [&](HeadlessHost& h) {
+    ASSERT_EQ(IdleState.blanked, 1u);
+    activations = h.Find(main)->activations;
+    h.PlacePointer({500, 400});
+  });
+  for (const char* round : {"first", "second"}) {
+    app.host.Pass(1000).Then(std::string("the keys stayed, ") + round, [&](HeadlessHost& h) {
+      EXPECT_EQ(IdleState.blanked, 0u);
+      EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), hwndMainFrame);
+      EXPECT_EQ(h.Active(), 0u);
+      EXPECT_EQ(h.Find(main)->activations, activations);
+      h.PlacePointer({0, 0});
+    });
+    app.host.Pass(1000).Then("blanked; out", [&](HeadlessHost& h) {
+      ASSERT_EQ(IdleState.blanked, 1u);
+      activations = h.Find(main)->activations;
+      h.PlacePointer({500, 400});
+    });
+  }
+  app.host.Pass(1000).Then("the keys stayed; the user clicks the window", [&](HeadlessHost& h) {
+    EXPECT_EQ(h.Active(), 0u);
+    h.UserActivates(main);
+    h.PlacePointer({0, 0});
+  });
+  app.host.Pass(1000).Then("blanked again; out", [&](HeadlessHost& h) {
+    ASSERT_EQ(IdleState.blanked, 1u);
+    activations = h.Find(main)->activations;
+    h.PlacePointer({500, 400});
+  });
+  app.host.Pass(1000).Then("the keys came back", [&](HeadlessHost& h) {
+    EXPECT_EQ(IdleState.blanked, 0u);
+    EXPECT_EQ(h.Active(), main);
+    EXPECT_EQ(h.Find(main)->activations, activations + 1);
+  });
+  EXPECT_EQ(app.Run(), 0);
 }
 
 struct StoredCase {

@@ -133,38 +133,85 @@ TEST_F(CoverTest, GrabsWithAnInvisiblePointerAndTakesKeys) {
 }
 
 // Without a window manager nobody gives the focus back when the cover goes (X hands it to the
-// root): the frame that had it takes it back itself, so the keys reach it again wherever the
-// pointer is.
-TEST_F(CoverTest, WithoutAWindowManagerTheFocusGoesBackToTheFrameThatHadIt) {
+// root): another program's window that had it before the cover gets it back, so its keys go on
+// reaching it wherever the pointer is; one that took the focus meanwhile keeps it. (A frame of
+// ours that had it is the core's to activate again.)
+TEST_F(CoverTest, WithoutAWindowManagerTheFocusGoesBackToTheOtherProgramsWindow) {
   ASSERT_NO_FATAL_FAILURE(Start(false));
-  WindowSpec spec;
-  spec.kind = WindowKind::Frame;
-  spec.outer = {100, 300, 450, 200};
-  spec.title = spec.className = "Frame";
-  spec.decor = {.titleBar = true, .sysMenu = true, .dlgBorder = true, .taskList = true};
-  const WindowId frame = host->CreateWindow(spec);
-  host->Show(frame, true);
-  host->Activate(frame);
   const auto focus = [&] {
     Window f = 0;
     int revert = 0;
     XGetInputFocus(probe, &f, &revert);
     return f;
   };
-  ASSERT_TRUE(PumpUntil([&] { return focus() == Xid(frame); }));
-  ASSERT_TRUE(PumpUntil([&] { return rec.Count(Event::Activated) > 0; }));
+  const Window other = MapOtherWindow(false, 100, 100, 300, 200);
+  const Window later = MapOtherWindow(false, 500, 100, 300, 200);
+  for (const bool takenMeanwhile : {false, true}) {
+    SCOPED_TRACE(takenMeanwhile ? "another window took the focus meanwhile" : "nothing meanwhile");
+    XSetInputFocus(probe, other, RevertToParent, CurrentTime);
+    XSync(probe, False);
+    const WindowId cover = MakeCover();
+    host->Show(cover, true);
+    host->Activate(cover);
+    ASSERT_TRUE(PumpUntil([&] { return focus() == Xid(cover); }));
+    // The pointer away from the window, where a focus on the root would send the keys elsewhere.
+    ASSERT_EQ(server->Xdotool({"mousemove", "900", "700"}).status, 0);
+    if (takenMeanwhile) {
+      XSetInputFocus(probe, later, RevertToParent, CurrentTime);
+      XSync(probe, False);
+    }
+    host->DestroyWindow(cover);
+    SyncHost();
+    const Window want = takenMeanwhile ? later : other;
+    EXPECT_TRUE(PumpUntil([&] { return focus() == want; })) << "focus on " << focus();
+  }
+}
+
+// Another client's XSendEvent is not the server's word: a made-up DestroyNotify neither makes
+// the cover forgotten (it would stay on the screen after its end) nor closes a frame, and a
+// WM_DELETE_WINDOW sent to the cover asks nothing.
+TEST_F(CoverTest, OtherClientsMadeUpEventsChangeNothing) {
+  ASSERT_NO_FATAL_FAILURE(Start(false));
+  WindowSpec spec;
+  spec.outer = {100, 300, 450, 200};
+  spec.title = spec.className = "Frame";
+  spec.decor = {.titleBar = true, .sysMenu = true, .dlgBorder = true, .taskList = true};
+  const WindowId frame = host->CreateWindow(spec);
+  host->Show(frame, true);
   const WindowId cover = MakeCover();
   host->Show(cover, true);
   host->Activate(cover);
-  ASSERT_TRUE(PumpUntil([&] { return focus() == Xid(cover); }));
-  // The pointer away from the frame, where a focus on the root would send the keys elsewhere.
-  ASSERT_EQ(server->Xdotool({"mousemove", "900", "700"}).status, 0);
+  ASSERT_TRUE(PumpUntil([&] { return KeyboardTaken() && TopChild() == Xid(cover); }));
+  for (const WindowId w : {cover, frame}) {
+    XEvent e = {};
+    e.xdestroywindow.type = DestroyNotify;
+    e.xdestroywindow.event = Xid(w);
+    e.xdestroywindow.window = Xid(w);
+    XSendEvent(probe, Xid(w), False, StructureNotifyMask, &e);
+  }
+  XEvent close = {};
+  close.xclient.type = ClientMessage;
+  close.xclient.window = Xid(cover);
+  close.xclient.message_type = XInternAtom(probe, "WM_PROTOCOLS", False);
+  close.xclient.format = 32;
+  close.xclient.data.l[0] = static_cast<long>(XInternAtom(probe, "WM_DELETE_WINDOW", False));
+  close.xclient.data.l[1] = CurrentTime;
+  XSendEvent(probe, Xid(cover), False, NoEventMask, &close);
+  XSync(probe, False);
+  Pump(300);
+  EXPECT_EQ(rec.Count(Event::Close), 0) << "a close request came of it";
+  const Window coverXid = Xid(cover);
   host->DestroyWindow(cover);
-  EXPECT_TRUE(PumpUntil([&] { return focus() == Xid(frame); })) << "focus on " << focus();
-  rec.events.clear();
-  ASSERT_EQ(server->Xdotool({"key", "x"}).status, 0);
-  ASSERT_TRUE(PumpUntil([&] { return rec.Count(Event::Key) > 0; }));
-  EXPECT_EQ(rec.Last(Event::Key)->w, frame);
+  SyncHost();
+  // Gone, as it should be, the window is no window any more: that error is the answer.
+  const auto handler = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  XWindowAttributes a;
+  const bool onScreen = XGetWindowAttributes(probe, coverXid, &a) && a.map_state == IsViewable;
+  XSync(probe, False);
+  XSetErrorHandler(handler);
+  EXPECT_FALSE(onScreen) << "the cover stayed on the screen";
+  EXPECT_FALSE(KeyboardTaken());
+  host->DestroyWindow(frame);
 }
 
 // What a key press carries: the character its keysym with the modifiers makes, the control
@@ -225,7 +272,10 @@ TEST_F(CoverTest, GrabIsRetriedWhileAnotherClientHoldsIt) {
   EXPECT_TRUE(PumpUntil([&] { return KeyboardTaken(); }, 800));
 }
 
-TEST_F(CoverTest, GivesUpQuietlyWhenTheGrabStaysTaken) {
+// Another program keeps the keyboard for longer than the first second of retries: the wait then
+// stops retrying every 50 ms, but every tick tries again for as long as the cover is there, so
+// once the other lets go the keys no longer reach a window under the black cover.
+TEST_F(CoverTest, KeepsTryingOnceATickWhileTheGrabStaysTaken) {
   ASSERT_NO_FATAL_FAILURE(Start(true));
   // A managed window has the focus, as on a desktop.
   WindowSpec fs;
@@ -253,7 +303,7 @@ TEST_F(CoverTest, GivesUpQuietlyWhenTheGrabStaysTaken) {
   XUngrabKeyboard(probe, CurrentTime);
   XSync(probe, False);
   Pump(200);
-  EXPECT_FALSE(KeyboardTaken());  // no retries after about a second
+  EXPECT_FALSE(KeyboardTaken());  // no retries from the wait after about a second
   // No retry timer keeps the wait awake any more: over 300 ms it wakes only for the few
   // events the ungrab itself causes, not every 50 ms.
   const uint32_t t0 = host->NowMs();
@@ -263,7 +313,10 @@ TEST_F(CoverTest, GivesUpQuietlyWhenTheGrabStaysTaken) {
     ++wakes;
   }
   EXPECT_LE(wakes, 3);
-  // Keys still reach it: it has the input focus.
+  // The tick's sample tries again, and takes the keyboard.
+  host->PointerPos();
+  EXPECT_TRUE(KeyboardTaken());
+  // Keys still reach it.
   server->Xdotool({"key", "space"});
   EXPECT_TRUE(PumpUntil([&] {
     const Event* k = rec.Last(Event::Key);

@@ -324,8 +324,10 @@ ULONG WinQueryWindowULong(HWND hwnd, LONG index);
 #define QWS_ID (-1L)
 #define QWL_USER 0L
 #define QWL_STYLE (-2L)
-// Window words: the bytes a class reserves (cbWindowData), from index 0, plus QWS_ID and
-// QWL_STYLE. Pointers take sizeof(PVOID) bytes.
+// A top-level frame's: the window inside it that gets the focus when it is activated again.
+#define QWL_HWNDFOCUSSAVE 0x0018L
+// Window words: the bytes a class reserves (cbWindowData), from index 0, plus QWS_ID,
+// QWL_STYLE and a frame's QWL_HWNDFOCUSSAVE. Pointers take sizeof(PVOID) bytes.
 PVOID WinQueryWindowPtr(HWND hwnd, LONG index);
 BOOL WinSetWindowPtr(HWND hwnd, LONG index, PVOID p);
 BOOL WinSetWindowULong(HWND hwnd, LONG index, ULONG ul);

@@ -112,7 +112,17 @@ void Context::Button(host::WindowId w, int button, bool down, host::Point at) {
   QueueButton(*this, w, button, down, at);
 }
 
-void Context::Activated(host::WindowId, bool) {}
+// Only the keys' whereabouts are kept: the host has already moved them, and a move between
+// windows of ours is the core's own doing (a FocusOut of the frame it left arrives after it).
+void Context::Activated(host::WindowId w, bool active) {
+  Window* top = FindTopLevel(w);
+  if (!top) return;
+  if (active) {
+    keysAway = false;
+  } else if (top->self == activeFrame) {
+    keysAway = true;
+  }
+}
 
 void Context::CloseRequested(host::WindowId w) {
   if (Window* top = FindTopLevel(w)) closes.push_back({top->self});

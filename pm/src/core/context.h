@@ -81,6 +81,10 @@ class Context final : public host::HostEvents {
   std::vector<std::unique_ptr<WindowClass>> classes;
   HWND activeFrame = NULLHANDLE;
   HWND focus = NULLHANDLE;
+  // The host said the active frame lost the keys to a window that is not ours (another
+  // program's), and none of ours has had them since: the program is active only in its own
+  // eyes, and nothing it does for itself (the end of a blanking) takes the keys back.
+  bool keysAway = false;
   HWND mainClient = NULLHANDLE;  // client of the first frame with a task-list entry
   HWND capture = NULLHANDLE;     // pointer input goes here while set
   bool pointerRecheck = false;   // windows changed under the pointer since it was last told

@@ -241,7 +241,7 @@ HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, P
     f->style |= WS_VISIBLE;
     c->host.Show(f->hostWindow, true);
     InvalidateTree(*c, *f, Bounds(*f));
-    MakeActive(*c, *f);
+    MakeActive(*c, *f, true);
     const HWND client = ClientOf(*c, *f);
     SetFocusTo(*c, client ? client : frame);
     RecheckPointer(*c);

@@ -62,14 +62,18 @@ void LayoutFrame(Context& c, Window& frame);
 void ApplyRect(Context& c, Window& w, const host::Rect& r, bool tellHost);
 void SetFocusTo(Context& c, HWND hwnd);
 // Activation (activation_return.cpp). MakeActive makes `top` the active window and remembers
-// the one it follows; NoteFocus remembers where the focus is in its top-level window;
+// the one it follows, and whether that one had the host's keys; `askHost` says the host is
+// asked for the keys too. NoteFocus remembers where the focus is in its top-level window;
 // ReturnActivation activates the frame that the active window followed (`before`) again, with
-// the focus where it last was, when it can take the keys. It is called once the active window
-// is destroyed or hidden, when nothing else became active meanwhile (its WM_DESTROY or WM_SHOW
-// may have activated another, which keeps the keys).
-void MakeActive(Context& c, Window& top);
+// the focus where it last was, when it can take the keys; the host is asked for them only when
+// that frame had them (`hadKeys`), so another program's keys stay where they are. It is called
+// once the active window is destroyed or hidden, when nothing else became active meanwhile (its
+// WM_DESTROY or WM_SHOW may have activated another, which keeps the keys).
+void MakeActive(Context& c, Window& top, bool askHost);
 void NoteFocus(Context& c, HWND hwnd);
-void ReturnActivation(Context& c, HWND before);
+void ReturnActivation(Context& c, HWND before, bool hadKeys);
+// WinSetActiveWindow, with the host asked for the keys or not (`askHost`).
+BOOL ActivateWindow(Context& c, HWND hwnd, bool askHost);
 HWND ClientOf(Context& c, const Window& frame);
 HWND ChildWithId(Context& c, const Window& w, ULONG id);
 // Puts `hwnd` into a sibling list: at the top, the bottom, or just below `behind`.

@@ -50,9 +50,11 @@ struct Window {
   // Top-level windows only.
   host::WindowId hostWindow = 0;
   host::Insets insets;
-  // The frame that was active when this window became active, and the window inside this one
-  // that had the focus last: where the keys go back to when it goes (activation_return.cpp).
+  // The frame that was active when this window became active, whether the host's keys were
+  // that frame's then (not another program's), and the window inside this one that had the
+  // focus last: where the keys go back to when it goes (activation_return.cpp).
   HWND activeBefore = NULLHANDLE;
+  bool keysBefore = false;
   HWND lastFocus = NULLHANDLE;
 
   // Frames only.

@@ -71,6 +71,7 @@ void DestroyTree(Context& c, Window& w) {
   if (c.capture == self) c.capture = NULLHANDLE;
   const bool wasActive = c.activeFrame == self;
   const HWND before = me->activeBefore;
+  const bool hadKeys = me->keysBefore;
   if (wasActive) c.activeFrame = NULLHANDLE;
   if (c.mainClient == self) c.mainClient = NULLHANDLE;
   if (me->hostWindow) {
@@ -81,7 +82,7 @@ void DestroyTree(Context& c, Window& w) {
   const bool topLevel = me->parent == HWND_DESKTOP;
   c.windows.Remove(self);
   if (topLevel) RecheckPointer(c);
-  if (wasActive) ReturnActivation(c, before);
+  if (wasActive) ReturnActivation(c, before, hadKeys);
 }
 
 }  // namespace pm::core

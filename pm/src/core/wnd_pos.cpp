@@ -42,6 +42,25 @@ void SetFocusTo(Context& c, HWND hwnd) {
     Send(c, hwnd, WM_SETFOCUS, reinterpret_cast<MPARAM>(old), MPFROMSHORT(TRUE));
 }
 
+BOOL ActivateWindow(Context& c, HWND hwnd, bool askHost) {
+  Window* w = c.windows.Get(hwnd);
+  Window* top = c.TopLevelOf(w);
+  if (!top) return FALSE;
+  const HWND frame = top->self;
+  const HWND old = c.activeFrame;
+  MakeActive(c, *top, askHost);
+  if (askHost && top->hostWindow) c.host.Activate(top->hostWindow);
+  if (old != frame && c.windows.Get(old)) Send(c, old, WM_ACTIVATE, MPFROMSHORT(FALSE), nullptr);
+  if (old != frame && c.windows.Get(frame)) Send(c, frame, WM_ACTIVATE, MPFROMSHORT(TRUE), nullptr);
+  // The focus goes to the window named, or to the frame's client when the frame is named.
+  HWND focus = hwnd;
+  if (Window* f = c.windows.Get(frame); f && hwnd == frame) {
+    if (const HWND client = ClientOf(c, *f)) focus = client;
+  }
+  if (c.windows.Get(focus)) SetFocusTo(c, focus);
+  return TRUE;
+}
+
 }  // namespace pm::core
 
 using namespace pm::core;
@@ -123,8 +142,9 @@ BOOL WinShowWindow(HWND hwnd, BOOL fShow) {
   }
   if (w->parent == HWND_DESKTOP && w->hostWindow) c->host.Show(w->hostWindow, fShow);
   const HWND before = w->activeBefore;
+  const bool hadKeys = w->keysBefore;
   Send(*c, hwnd, WM_SHOW, MPFROMSHORT(fShow ? TRUE : FALSE), nullptr);
-  if (!fShow && c->activeFrame == hwnd) ReturnActivation(*c, before);
+  if (!fShow && c->activeFrame == hwnd) ReturnActivation(*c, before, hadKeys);
   return TRUE;
 }
 
@@ -164,23 +184,7 @@ BOOL WinIsWindowEnabled(HWND hwnd) {
 BOOL WinSetActiveWindow(HWND hwndDesktop, HWND hwnd) {
   Context* c = Ctx();
   if (!c || hwndDesktop != HWND_DESKTOP) return FALSE;
-  Window* w = c->windows.Get(hwnd);
-  Window* top = c->TopLevelOf(w);
-  if (!top) return FALSE;
-  const HWND frame = top->self;
-  const HWND old = c->activeFrame;
-  MakeActive(*c, *top);
-  if (top->hostWindow) c->host.Activate(top->hostWindow);
-  if (old != frame && c->windows.Get(old)) Send(*c, old, WM_ACTIVATE, MPFROMSHORT(FALSE), nullptr);
-  if (old != frame && c->windows.Get(frame))
-    Send(*c, frame, WM_ACTIVATE, MPFROMSHORT(TRUE), nullptr);
-  // The focus goes to the window named, or to the frame's client when the frame is named.
-  HWND focus = hwnd;
-  if (Window* f = c->windows.Get(frame); f && hwnd == frame) {
-    if (const HWND client = ClientOf(*c, *f)) focus = client;
-  }
-  if (c->windows.Get(focus)) SetFocusTo(*c, focus);
-  return TRUE;
+  return ActivateWindow(*c, hwnd, true);
 }
 
 HWND WinQueryActiveWindow(HWND hwndDesktop) {

@@ -38,6 +38,9 @@ BOOL Write(Window& w, LONG index, T value) {
   return TRUE;
 }
 
+// A top-level frame keeps the window that gets its focus back (activation_return.cpp).
+bool SavesFocus(const Window& w) { return w.isFrame && w.parent == HWND_DESKTOP; }
+
 void StyleChanged(Window& w, ULONG before) {
   // Visibility and enabling have calls of their own with their side effects; the rest of the
   // style is plain data, but a control that draws from it must be repainted.
@@ -57,6 +60,7 @@ ULONG WinQueryWindowULong(HWND hwnd, LONG index) {
   Window* w = Get(hwnd);
   if (!w) return 0;
   if (index == QWL_STYLE) return w->style;
+  if (index == QWL_HWNDFOCUSSAVE && SavesFocus(*w)) return w->lastFocus;
   return Read<ULONG>(*w, index);
 }
 
@@ -87,6 +91,13 @@ BOOL WinSetWindowULong(HWND hwnd, LONG index, ULONG value) {
     const ULONG before = w->style;
     w->style = value;
     StyleChanged(*w, before);
+    return TRUE;
+  }
+  if (index == QWL_HWNDFOCUSSAVE && SavesFocus(*w)) {
+    // Only a window inside the frame, or none (its client then).
+    Context& c = *Ctx();
+    if (value != NULLHANDLE && c.TopLevelOf(c.windows.Get(value)) != w) return FALSE;
+    w->lastFocus = value;
     return TRUE;
   }
   return Write(*w, index, value);

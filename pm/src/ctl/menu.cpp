@@ -331,11 +331,23 @@ MRESULT OnChar(HWND hwnd, MPARAM mp1, MPARAM mp2) {
   return MRFROMLONG(inMode || key ? TRUE : FALSE);
 }
 
-void OnFocus(HWND hwnd, MPARAM mp2) {
+// Whether `hwnd` lies inside `top` (or is it).
+bool IsInside(HWND hwnd, HWND top) {
+  for (HWND h = hwnd; h && h != HWND_DESKTOP; h = WinQueryWindow(h, QW_PARENT))
+    if (h == top) return true;
+  return false;
+}
+
+void OnFocus(HWND hwnd, MPARAM mp1, MPARAM mp2) {
   MenuState* s = Self(hwnd);
   if (!s || SHORT1FROMMP(mp2) || s->nav.mode == MenuMode::Off) return;
   // The focus went elsewhere (another window was activated, the blank window came up): the
-  // menu ends, and the focus stays where it went.
+  // menu ends, and the focus stays where it went. Gone to another window, the frame gets back
+  // what had the keys before the menu opened when it is activated again, not the bar.
+  const HWND frame = OwnerOf(hwnd);
+  if (!IsInside(static_cast<HWND>(LONGFROMMP(mp1)), frame))
+    WinSetWindowULong(frame, QWL_HWNDFOCUSSAVE,
+                      IsInside(s->focusBefore, frame) ? s->focusBefore : 0);
   s->focusBefore = NULLHANDLE;
   Apply(hwnd, MenuNav{});
 }
@@ -525,7 +537,7 @@ MRESULT MenuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_TRANSLATEACCEL:
       return MRFROMLONG(FALSE);  // a menu's keys stay its own
     case WM_SETFOCUS:
-      OnFocus(hwnd, mp2);
+      OnFocus(hwnd, mp1, mp2);
       return nullptr;
     case WM_QUERYDLGCODE:
       return MRFROMLONG(DLGC_MENU);

@@ -85,6 +85,8 @@ int SessionBus::SetActive(sd_bus_message* m) {
   int on = 0;
   if (sd_bus_message_read(m, "b", &on) < 0)
     return ReplyError(m, SD_BUS_ERROR_INVALID_ARGS, "a boolean expected");
+  // Blanked already: nothing to do, and nothing kept to blank again after the user's key.
+  if (on != 0 && blanked_) return sd_bus_reply_method_return(m, "b", 1);
   news_.blank = on != 0;
   news_.unblank = on == 0;
   return sd_bus_reply_method_return(m, "b", 1);

@@ -140,6 +140,24 @@ void HeadlessHost::RequestClose(WindowId w) {
   events_.push_back([w](HostEvents& s) { s.CloseRequested(w); });
 }
 
+void HeadlessHost::OtherProgramTakesTheKeys() {
+  // The window that has them: the active one, or the one keys would reach without one.
+  WindowId had = active_;
+  for (auto it = stacking_.rbegin(); !Find(had) && it != stacking_.rend(); ++it)
+    if (Find(*it)->spec.kind != WindowKind::Popup) had = *it;
+  active_ = 0;
+  if (had != 0) events_.push_back([had](HostEvents& s) { s.Activated(had, false); });
+}
+
+void HeadlessHost::UserActivates(WindowId w) {
+  const WindowId had = active_;
+  active_ = w;
+  events_.push_back([had, w](HostEvents& s) {
+    if (had != 0 && had != w) s.Activated(had, false);
+    s.Activated(w, true);
+  });
+}
+
 void HeadlessHost::RequestQuit(QuitReason why) {
   events_.push_back([why](HostEvents& s) { s.QuitRequested(why); });
 }

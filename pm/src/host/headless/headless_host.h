@@ -64,6 +64,10 @@ class HeadlessHost final : public Host {
   // A key pressed and released at the active window.
   void Tap(const KeyEvent& key);
   void RequestQuit(QuitReason why);
+  // Another program's window takes the keys (the user clicks an xterm): the active window hears
+  // it lost them. A window manager gives them to `w` (the user clicks the program's window).
+  void OtherProgramTakesTheKeys();
+  void UserActivates(WindowId w);
   // The user (window manager) minimises, maximises or restores a window.
   void UserSetState(WindowId w, ShowState state);
   // The screen changes size (a monitor plugged in): maximised windows and covers follow it, and

@@ -16,6 +16,9 @@ namespace {
 constexpr uint16_t kGrabPointerEvents =
     XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION;
 constexpr uint32_t kGrabRetryMs = 1000;
+// Windows above the cover are kept only while a cover is on the screen, and only so many: past
+// the bound the cover is raised for any that comes.
+constexpr size_t kMaxAbove = 64;
 
 }  // namespace
 
@@ -56,13 +59,22 @@ void X11Host::Activate(WindowId w) {
   if (hw->kind == WindowKind::Popup) {
     // A pull-down is raised, never focused: the keys stay with its frame.
   } else if (hw->kind == WindowKind::Cover) {
+    // Where the keys were before the cover came, to give them back when it goes: asked before
+    // the focus moves, answered with the grabs' replies.
+    std::optional<xcb_get_input_focus_cookie_t> before;
+    if (!hw->focusAsked) {
+      hw->focusAsked = true;
+      before = xcb_get_input_focus(conn_.xcb());
+    }
     // The focus first, so keys reach it even when another client keeps the keyboard grab from
     // us; the grabs then make sure nothing else gets them.
     if (hw->shown) Focus(hw->xid, XCB_INPUT_FOCUS_POINTER_ROOT);
-    focusReturn_ = focusFrame_;
+    aboveCover_.clear();  // raised above them all
     hw->wantGrab = true;
+    hw->grabEachTick = false;
     hw->grabUntil = NowMs() + kGrabRetryMs;
     TryGrabs(NowMs());
+    if (before) KeepFocusBefore(*before);
   } else {
     SendToRoot(conn_.xcb(), conn_.root(), hw->xid, conn_.atoms().netActiveWindow,
                {1u, XCB_CURRENT_TIME, 0u});
@@ -86,16 +98,22 @@ bool X11Host::WindowManagerRuns() {
 }
 
 // Another client (a menu, another locker) may hold a grab for a moment; retry from the wait
-// until kGrabRetryMs have passed, then give up quietly: the screen is black anyway. A cover
-// grabs keyboard and pointer, a popup the pointer alone, with owner events so that the
-// program's own windows still get theirs. A new pointer grab of ours replaces the one before.
-void X11Host::TryGrabs(uint32_t now) {
+// until kGrabRetryMs have passed. A cover then goes on trying once a tick for as long as it is
+// there, so the keys stop reaching a window under the black as soon as the other lets go; a
+// popup gives up. A cover grabs keyboard and pointer, a popup the pointer alone, with owner
+// events so that the program's own windows still get theirs. A new pointer grab of ours
+// replaces the one before.
+void X11Host::TryGrabs(uint32_t now, bool tick) {
   if (!Alive()) return;
   xcb_connection_t* c = conn_.xcb();
   for (auto& [id, hw] : windows_) {
-    if (!hw.wantGrab) continue;
-    if (static_cast<int32_t>(now - hw.grabUntil) > 0) {
-      hw.wantGrab = false;
+    if (!hw.wantGrab || hw.grabEachTick != tick) continue;
+    if (!tick && static_cast<int32_t>(now - hw.grabUntil) > 0) {
+      if (hw.kind == WindowKind::Cover) {
+        hw.grabEachTick = true;
+      } else {
+        hw.wantGrab = false;
+      }
       continue;
     }
     const bool cover = hw.kind == WindowKind::Cover;
@@ -125,7 +143,7 @@ void X11Host::TryGrabs(uint32_t now) {
 
 bool X11Host::GrabPending() const {
   return std::any_of(windows_.begin(), windows_.end(),
-                     [](const auto& p) { return p.second.wantGrab; });
+                     [](const auto& p) { return p.second.wantGrab && !p.second.grabEachTick; });
 }
 
 bool X11Host::CoverShown() const {
@@ -138,6 +156,55 @@ void X11Host::RaiseCovers() {
   for (auto& [id, hw] : windows_) {
     if (hw.kind == WindowKind::Cover && hw.mapped) Raise(hw.xid);
   }
+  aboveCover_.clear();
+}
+
+void X11Host::LandedOnTop(xcb_window_t w) {
+  if (!CoverShown() || IsAboveCover(w)) return;
+  if (aboveCover_.size() < kMaxAbove) {
+    aboveCover_.push_back(w);
+  } else {
+    WantRaise();
+  }
+}
+
+void X11Host::StackedAbove(xcb_window_t w, xcb_window_t sibling) {
+  const WindowId mine = FindByXid(sibling);
+  if ((mine != 0 && windows_.at(mine).kind == WindowKind::Cover) || IsAboveCover(sibling)) {
+    LandedOnTop(w);
+    WantRaise();
+  } else {
+    ForgetAbove(w);
+  }
+}
+
+void X11Host::ForgetAbove(xcb_window_t w) { std::erase(aboveCover_, w); }
+
+bool X11Host::IsAboveCover(xcb_window_t w) const {
+  return std::find(aboveCover_.begin(), aboveCover_.end(), w) != aboveCover_.end();
+}
+
+void X11Host::WantRaise() {
+  if (!Alive()) return;
+  if (raisedThisTick_) {
+    raiseWanted_ = true;
+    return;
+  }
+  raisedThisTick_ = true;
+  raiseWanted_ = false;
+  RaiseCovers();
+  conn_.Flush();
+}
+
+// The tick's sample goes out after this: a raise put off since the last tick goes with it.
+void X11Host::CoverTick() {
+  raisedThisTick_ = false;
+  if (raiseWanted_) {
+    raiseWanted_ = false;
+    raisedThisTick_ = true;
+    RaiseCovers();
+  }
+  TryGrabs(NowMs(), true);
 }
 
 void X11Host::SetCursor(WindowId w, const Image& image, Point hotSpot) {

@@ -9,9 +9,39 @@
 
 namespace pm::host::x11 {
 
+namespace {
+
+// The notices of the windows' structure, which only the server has the right to give.
+bool IsStructureEvent(uint8_t type) {
+  switch (type) {
+    case XCB_CREATE_NOTIFY:
+    case XCB_DESTROY_NOTIFY:
+    case XCB_UNMAP_NOTIFY:
+    case XCB_MAP_NOTIFY:
+    case XCB_REPARENT_NOTIFY:
+    case XCB_CONFIGURE_NOTIFY:
+    case XCB_GRAVITY_NOTIFY:
+    case XCB_CIRCULATE_NOTIFY:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 void X11Host::Dispatch(const xcb_generic_event_t& ev, HostEvents& sink) {
   if (TakeInputEvent(ev)) return;
   if (monitors_.IsNotify(ev.response_type)) return monitors_.Refresh(ReplyTimeoutMs());
+  // One that another client sent (send_event) is not the server's word: a made-up DestroyNotify
+  // would have the cover forgotten while it stays on the screen, or a frame closed. Only a
+  // window manager's ConfigureNotify of a frame it moved (ICCCM's) is heard, as a sign to ask
+  // the server where the frame is.
+  if ((ev.response_type & 0x80) != 0 && IsStructureEvent(ev.response_type & 0x7F)) {
+    if ((ev.response_type & 0x7F) == XCB_CONFIGURE_NOTIFY)
+      OnSentConfigureNotify(reinterpret_cast<const xcb_configure_notify_event_t&>(ev), sink);
+    return;
+  }
   switch (ev.response_type & 0x7F) {
     case 0:
       return OnError(reinterpret_cast<const xcb_generic_error_t&>(ev));
@@ -29,6 +59,8 @@ void X11Host::Dispatch(const xcb_generic_event_t& ev, HostEvents& sink) {
       return OnDestroyNotify(reinterpret_cast<const xcb_destroy_notify_event_t&>(ev), sink);
     case XCB_REPARENT_NOTIFY:
       return OnReparentNotify(reinterpret_cast<const xcb_reparent_notify_event_t&>(ev));
+    case XCB_CREATE_NOTIFY:
+      return OnCreateNotify(reinterpret_cast<const xcb_create_notify_event_t&>(ev));
     case XCB_CLIENT_MESSAGE:
       return OnClientMessage(reinterpret_cast<const xcb_client_message_event_t&>(ev), sink);
     case XCB_FOCUS_IN:
@@ -69,18 +101,20 @@ void X11Host::OnExpose(const xcb_expose_event_t& e, HostEvents& sink) {
 
 void X11Host::OnConfigureNotify(const xcb_configure_notify_event_t& e, HostEvents& sink) {
   if (e.event == conn_.root()) {
-    // StructureNotify on the root itself: its size. One that another client sent says nothing.
+    // StructureNotify on the root itself: its size.
     if (e.window == conn_.root()) {
-      if ((e.response_type & 0x80) != 0) return;
       // Also the sign of a monitor set by hand (xrandr --setmonitor), which RandR tells no
       // other way.
       monitors_.Refresh(ReplyTimeoutMs());
       OnScreenSize({e.width, e.height}, sink);
       return;
     }
-    // Other clients' top-level windows: keep the cover above whatever moves up.
+    // Top-level windows but the covers: the cover goes above one that its stacking puts above
+    // it (just above the cover, or above another that is), and is not moved for one below.
     const WindowId mine = FindByXid(e.window);
-    if (mine == 0 || windows_.at(mine).kind != WindowKind::Cover) RaiseCovers();
+    if (mine == 0 || windows_.at(mine).kind != WindowKind::Cover) {
+      StackedAbove(e.window, e.above_sibling);
+    }
     return;
   }
   WindowId id = 0;
@@ -97,11 +131,17 @@ void X11Host::OnConfigureNotify(const xcb_configure_notify_event_t& e, HostEvent
   Report(id, *hw, sink);
 }
 
+void X11Host::OnSentConfigureNotify(const xcb_configure_notify_event_t& e, HostEvents& sink) {
+  WindowId id = 0;
+  HostWindow* hw = Target(e.event, id);
+  if (hw == nullptr || e.window != hw->xid || hw->kind != WindowKind::Frame) return;
+  Report(id, *hw, sink);
+}
+
 void X11Host::OnMapNotify(const xcb_map_notify_event_t& e, HostEvents& sink) {
   if (e.event == conn_.root()) {
-    // Other clients' top-level windows: keep the cover above whatever appears.
-    const WindowId mine = FindByXid(e.window);
-    if (mine == 0 || windows_.at(mine).kind != WindowKind::Cover) RaiseCovers();
+    // A top-level window that appears above the cover (made or put on top since it was raised).
+    if (IsAboveCover(e.window)) WantRaise();
     return;
   }
   WindowId id = 0;
@@ -167,6 +207,7 @@ void X11Host::OnPropertyNotify(const xcb_property_notify_event_t& e, HostEvents&
 // window-manager close was chosen: the program ends in order instead of running on without a
 // window.
 void X11Host::OnDestroyNotify(const xcb_destroy_notify_event_t& e, HostEvents& sink) {
+  if (e.event == conn_.root()) ForgetAbove(e.window);
   if (e.event == conn_.root() && e.window != 0 && e.window == adriftWmCheck_)
     return WindowManagerLeft();
   WindowId id = 0;
@@ -186,6 +227,14 @@ void X11Host::OnDestroyNotify(const xcb_destroy_notify_event_t& e, HostEvents& s
 
 // Into a window manager's frame, or back onto the root when the window manager goes.
 void X11Host::OnReparentNotify(const xcb_reparent_notify_event_t& e) {
+  // Onto the root a window lands on top of its new siblings; off it, it is no top-level window.
+  if (e.event == conn_.root() && e.window != 0) {
+    if (e.parent == conn_.root()) {
+      LandedOnTop(e.window);
+    } else {
+      ForgetAbove(e.window);
+    }
+  }
   WindowId id = 0;
   HostWindow* hw = Target(e.event, id);
   if (hw == nullptr || e.window != hw->xid) return;
@@ -193,9 +242,17 @@ void X11Host::OnReparentNotify(const xcb_reparent_notify_event_t& e) {
   if (id == keysOwed_) KeepKeys();
 }
 
+// A new top-level window lies on top of its siblings, above the cover until the cover is raised.
+void X11Host::OnCreateNotify(const xcb_create_notify_event_t& e) {
+  if (e.parent == conn_.root()) LandedOnTop(e.window);
+}
+
+// Only a frame takes a close request: the cover and the pull-downs are no window manager's to
+// close, and anyone can send one.
 void X11Host::OnClientMessage(const xcb_client_message_event_t& e, HostEvents& sink) {
   WindowId id = 0;
-  if (Target(e.window, id) == nullptr) return;
+  const HostWindow* hw = Target(e.window, id);
+  if (hw == nullptr || hw->kind != WindowKind::Frame) return;
   const Atoms& a = conn_.atoms();
   if (e.format == 32 && e.type == a.wmProtocols && e.data.data32[0] == a.wmDeleteWindow) {
     sink.CloseRequested(id);
@@ -212,7 +269,6 @@ void X11Host::OnFocus(const xcb_focus_in_event_t& e, bool in, HostEvents& sink) 
       // A grab (ours, while the screen is covered) moves no focus: nothing to ask the server.
       if (e.mode != XCB_NOTIFY_MODE_GRAB) FocusLeft(id);
     } else {
-      focusFrame_ = id;
       keysAdrift_ = 0;
       adriftWmCheck_ = 0;
       // A window manager has handed the keys back: from now on they are its business again.

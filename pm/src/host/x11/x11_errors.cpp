@@ -15,6 +15,8 @@ constexpr Pair kExpected[] = {
     // Focus on a window that is not viewable: a frame the window manager has not mapped yet, or
     // has iconified or moved to another desktop while our request was on its way.
     {XCB_SET_INPUT_FOCUS, XCB_MATCH},
+    // Focus given back after a blanking to another program's window that has gone meanwhile.
+    {XCB_SET_INPUT_FOCUS, XCB_WINDOW},
 };
 
 struct Kept {

@@ -3,8 +3,10 @@
 // had it goes; without one nobody does, and the keys go to whatever window the pointer is over
 // (or nowhere): F10 would do nothing until the user clicks a window of ours, which without a
 // window manager does not even help. So:
-// - When a cover goes, the frame that had the focus before it came takes it back. A window
-//   manager does that itself, and is left to it.
+// - When a cover goes, the focus goes back to another program's window that had it before the
+//   cover came, if it fell to nobody meanwhile (X gives the focus of a window that goes to its
+//   parent, the root). A frame of ours that had it is the core's to activate again, and a
+//   window manager does all this itself, and is left to it.
 // - When a frame of ours loses the focus to nobody (the root, PointerRoot, None) while no window
 //   manager runs, which is what happens when the window manager goes (killed, crashed,
 //   restarted) while that frame has the keys, the frame takes them back; so it does when the
@@ -17,6 +19,7 @@
 // A window manager that runs and puts the focus on nobody has its reasons; another program's
 // keys are never taken.
 #include <optional>
+#include <utility>
 
 #include "host/x11/x11_host.h"
 #include "host/x11/x11_props.h"
@@ -35,12 +38,29 @@ std::optional<xcb_window_t> QueryFocus(xcb_connection_t* c) {
 
 }  // namespace
 
+void X11Host::KeepFocusBefore(xcb_get_input_focus_cookie_t cookie) {
+  xcb_get_input_focus_reply_t* r = xcb_get_input_focus_reply(conn_.xcb(), cookie, nullptr);
+  focusBefore_.reset();
+  if (r != nullptr && FindByXid(r->focus) == 0) focusBefore_ = FocusBefore{r->focus, r->revert_to};
+  std::free(r);
+}
+
 void X11Host::ReturnFocus() {
-  HostWindow* hw = Find(focusReturn_);
-  focusReturn_ = 0;
-  if (hw == nullptr || hw->kind != WindowKind::Frame || !hw->mapped || !Alive()) return;
-  if (WindowManagerRuns()) return;
-  Focus(hw->xid, XCB_INPUT_FOCUS_PARENT);
+  const std::optional<FocusBefore> before = std::exchange(focusBefore_, std::nullopt);
+  if (!before || !Alive()) return;
+  // Both questions go out together; the cover's destruction is before them on the wire, so the
+  // focus is where X put it after the cover.
+  const auto focusCookie = xcb_get_input_focus(conn_.xcb());
+  const bool managed = WindowManagerRuns();
+  xcb_get_input_focus_reply_t* r = xcb_get_input_focus_reply(conn_.xcb(), focusCookie, nullptr);
+  const std::optional<xcb_window_t> now =
+      r != nullptr ? std::optional<xcb_window_t>(r->focus) : std::nullopt;
+  std::free(r);
+  if (managed || !now || *now == before->window) return;
+  // Only keys that fell to nobody: a program that took them meanwhile keeps them.
+  std::optional<xcb_window_t> wmCheck;
+  if (FindByXid(*now) != 0 || !FocusIsNowhere(*now, wmCheck)) return;
+  Focus(before->window, before->revertTo);
   conn_.Flush();
 }
 

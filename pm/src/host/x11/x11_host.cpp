@@ -93,7 +93,7 @@ bool X11Host::TakeInputEvent(const xcb_generic_event_t& ev) {
     if (keyboard_.OnEvent(ev)) keyIndexStale_ = true;
     return true;
   }
-  return saver_.TakeEvent(ev);
+  return saver_.TakeEvent(ev, CoverShown());
 }
 
 void X11Host::CollectQueued() {
@@ -115,6 +115,7 @@ uint32_t X11Host::NowMs() {
 Size X11Host::ScreenSize() { return screen_; }
 
 void X11Host::Sample() {
+  CoverTick();
   xcb_connection_t* c = conn_.xcb();
   const xcb_query_pointer_cookie_t pc = xcb_query_pointer(c, conn_.root());
   const xcb_query_keymap_cookie_t kc = xcb_query_keymap(c);

@@ -44,6 +44,7 @@ struct HostWindow {
   bool gone = false;        // destroyed by another client: nothing more is asked of its window
   bool shown = false;       // Show(true) and not withdrawn since: the window manager has it
   bool managed = false;     // inside a window manager's frame (its last ReparentNotify)
+  bool focusAsked = false;  // covers: where the focus was has been asked at the activation
   xcb_cursor_t cursor = 0;
   std::unique_ptr<WindowSurface> surface;
   // What the sink was last told, so only changes are reported.
@@ -51,9 +52,11 @@ struct HostWindow {
   Rect reportedOuter;
   Insets reportedInsets;
   ShowState reportedState = ShowState::Normal;
-  // Cover windows: grabs wanted after Activate, tried until grabUntil; popups: the pointer
-  // grab while shown. At most one window holds the pointer grab.
+  // Cover windows: grabs wanted after Activate, tried from the wait until grabUntil, then once
+  // a tick for as long as the cover is there (grabEachTick); popups: the pointer grab while
+  // shown, given up at grabUntil. At most one window holds the pointer grab.
   bool wantGrab = false;
+  bool grabEachTick = false;
   bool keyboardGrabbed = false;
   bool pointerGrabbed = false;
   uint32_t grabUntil = 0;
@@ -137,11 +140,22 @@ class X11Host final : public Host {
   void PlacePopup(HostWindow& hw, const Rect& outer);
   void ShowPopup(HostWindow& hw, bool visible);
   // x11_cover.cpp
-  void TryGrabs(uint32_t now);
+  // `tick`: the once-a-tick retry of a cover's grabs refused for longer than the first second.
+  void TryGrabs(uint32_t now, bool tick = false);
   bool GrabPending() const;
   // A cover is on the screen, or on its way there.
   bool CoverShown() const;
   void RaiseCovers();
+  // The cover's place in the stacking (x11_cover.cpp): the top-level windows of other clients
+  // known to lie above it since it was last raised, and a raise wanted, made at most once a
+  // tick: two blanked programs each raising over the other would otherwise keep the server busy.
+  void LandedOnTop(xcb_window_t w);
+  void StackedAbove(xcb_window_t w, xcb_window_t sibling);
+  void ForgetAbove(xcb_window_t w);
+  bool IsAboveCover(xcb_window_t w) const;
+  void WantRaise();
+  // Once a tick, before the sample: a raise put off, and grabs still refused.
+  void CoverTick();
   bool WindowManagerRuns();
   void Focus(xcb_window_t xid, uint8_t revertTo);
   // x11_geometry.cpp
@@ -155,10 +169,12 @@ class X11Host final : public Host {
   // x11_wait.cpp
   void Deliver(HostEvents& sink);
   void AbandonAll();
-  // x11_focus_return.cpp: without a window manager, the frame that had the focus before a
-  // cover takes it back when the cover goes; a frame that loses the keys to nobody while no
-  // window manager runs (it has just gone) takes them back, and again whenever they go to
-  // nobody until a window manager hands them back to it or another program has them.
+  // x11_focus_return.cpp: without a window manager, another program's window that had the
+  // focus before a cover takes it back when the cover goes (a frame of ours is the core's to
+  // activate again); a frame that loses the keys to nobody while no window manager runs (it has
+  // just gone) takes them back, and again whenever they go to nobody until a window manager
+  // hands them back to it or another program has them.
+  void KeepFocusBefore(xcb_get_input_focus_cookie_t cookie);
   void ReturnFocus();
   void FocusLeft(WindowId id);
   void WindowManagerLeft();
@@ -171,11 +187,13 @@ class X11Host final : public Host {
   void OnError(const xcb_generic_error_t& e);
   void OnExpose(const xcb_expose_event_t& e, HostEvents& sink);
   void OnConfigureNotify(const xcb_configure_notify_event_t& e, HostEvents& sink);
+  void OnSentConfigureNotify(const xcb_configure_notify_event_t& e, HostEvents& sink);
   void OnMapNotify(const xcb_map_notify_event_t& e, HostEvents& sink);
   void OnUnmapNotify(const xcb_unmap_notify_event_t& e, HostEvents& sink);
   void OnPropertyNotify(const xcb_property_notify_event_t& e, HostEvents& sink);
   void OnDestroyNotify(const xcb_destroy_notify_event_t& e, HostEvents& sink);
   void OnReparentNotify(const xcb_reparent_notify_event_t& e);
+  void OnCreateNotify(const xcb_create_notify_event_t& e);
   void OnClientMessage(const xcb_client_message_event_t& e, HostEvents& sink);
   void OnFocus(const xcb_focus_in_event_t& e, bool in, HostEvents& sink);
   void OnKey(const xcb_key_press_event_t& e, bool up, HostEvents& sink);
@@ -196,6 +214,9 @@ class X11Host final : public Host {
   void BusAfterPoll(short revents);
   std::unique_ptr<GlyphCache> glyphs_;
   std::map<WindowId, HostWindow> windows_;
+  std::vector<xcb_window_t> aboveCover_;
+  bool raiseWanted_ = false;
+  bool raisedThisTick_ = false;
   WindowId nextId_ = 1;
   // The window manager's decorations as last seen on a frame with and without a title bar: a new
   // frame is laid out with them before its own are known, so a message box or a dialog, whose
@@ -203,9 +224,13 @@ class X11Host final : public Host {
   std::optional<Insets> seenInsets_[2];
   Size screen_;
   MonitorList monitors_;
-  // The frame of ours that last took the focus, and the one to give it back to after a cover.
-  WindowId focusFrame_ = 0;
-  WindowId focusReturn_ = 0;
+  // Where the focus was when the cover came, when that was not a window of ours: another
+  // program's window (or nobody), given back after the cover where no window manager does it.
+  struct FocusBefore {
+    xcb_window_t window = XCB_NONE;
+    uint8_t revertTo = XCB_INPUT_FOCUS_PARENT;
+  };
+  std::optional<FocusBefore> focusBefore_;
   // The frame that last lost the keys to nobody while a window manager ran, with that window
   // manager's own window (its end is the window manager's), and the frame that had them when
   // they went to nobody with no window manager there to hand them on (x11_focus_return.cpp).

@@ -54,12 +54,13 @@ void ServerSaver::Answer(void* reply, uint32_t nowMs) {
   answeredAt_ = nowMs;
 }
 
-bool ServerSaver::TakeEvent(const xcb_generic_event_t& ev) {
+bool ServerSaver::TakeEvent(const xcb_generic_event_t& ev, bool blanked) {
   if (firstEvent_ == 0 || (ev.response_type & 0x7F) != firstEvent_ + XCB_SCREENSAVER_NOTIFY)
     return false;
   const auto& n = reinterpret_cast<const xcb_screensaver_notify_event_t&>(ev);
-  // The server's own timeout changes nothing; only the desktop's command to blank counts.
-  if (n.forced && n.state == XCB_SCREENSAVER_STATE_ON) forced_ = true;
+  // The server's own timeout changes nothing; only the desktop's command to blank counts, and
+  // only while the screen is not blank already: kept, it would blank again after a key.
+  if (n.forced && n.state == XCB_SCREENSAVER_STATE_ON && !blanked) forced_ = true;
   return true;
 }
 

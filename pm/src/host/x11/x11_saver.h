@@ -29,7 +29,8 @@ class ServerSaver {
   std::optional<unsigned int> Asked() const;
   void Answer(void* reply, uint32_t nowMs);
   // One of the extension's events, wherever it was read; true when it was one.
-  bool TakeEvent(const xcb_generic_event_t& ev);
+  // `blanked`: a cover is shown, so a command to blank is already done and kept for nothing.
+  bool TakeEvent(const xcb_generic_event_t& ev, bool blanked);
   // The server saw input (or a reset) since the answer before; told once.
   bool TakeActivity();
   // The saver was forced on since the last call; told once.

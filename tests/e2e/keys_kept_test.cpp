@@ -1,0 +1,219 @@
+// SPDX-License-Identifier: MIT
+// The keys stay where the user had them across a blanking: another program's window that had
+// the focus keeps it (not raised over, not activated away), with openbox and without a window
+// manager, whichever way the blanking began and ended; and the program's own keys come back to
+// what had them before its menu opened.
+#include "e2e_fixture.h"
+// clang-format off
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+// clang-format on
+#include <signal.h>
+
+#include <string>
+#include <vector>
+
+namespace e2e {
+namespace {
+
+constexpr uint32_t kOtherColour = 0x884422;
+
+// Another program: a plain managed window, as an xterm is, that keeps the text typed into it.
+// Its own connection, so its events are its own.
+class OtherProgram {
+ public:
+  OtherProgram(const std::string& display, int x, int y, int width, int height) {
+    dpy_ = XOpenDisplay(display.c_str());
+    if (!dpy_) return;
+    XSetWindowAttributes a = {};
+    a.background_pixel = kOtherColour;
+    a.event_mask = KeyPressMask;
+    window_ = XCreateWindow(dpy_, DefaultRootWindow(dpy_), x, y, width, height, 0, CopyFromParent,
+                            InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &a);
+    XStoreName(dpy_, window_, "Another program");
+    XWMHints hints = {};
+    hints.flags = InputHint;
+    hints.input = True;
+    XSetWMHints(dpy_, window_, &hints);
+    XSizeHints size = {};
+    size.flags = USPosition | USSize;  // where it asks, over the program's window
+    size.x = x, size.y = y, size.width = width, size.height = height;
+    XSetWMNormalHints(dpy_, window_, &size);
+    XMapWindow(dpy_, window_);
+    XSync(dpy_, False);
+  }
+  ~OtherProgram() {
+    if (dpy_) XCloseDisplay(dpy_);
+  }
+  OtherProgram(const OtherProgram&) = delete;
+  OtherProgram& operator=(const OtherProgram&) = delete;
+
+  Window window() const { return window_; }
+  // As `xdotool windowfocus` does, where no window manager hands out the keys.
+  void TakeFocus() {
+    XSetInputFocus(dpy_, window_, RevertToParent, CurrentTime);
+    XSync(dpy_, False);
+  }
+  bool Viewable() {
+    XWindowAttributes a;
+    return XGetWindowAttributes(dpy_, window_, &a) && a.map_state == IsViewable;
+  }
+  // What has been typed into it so far.
+  const std::string& Typed() {
+    while (XPending(dpy_)) {
+      XEvent e;
+      XNextEvent(dpy_, &e);
+      if (e.type != KeyPress) continue;
+      char text[8];
+      KeySym sym = 0;
+      const int n = XLookupString(&e.xkey, text, sizeof text, &sym, nullptr);
+      typed_.append(text, static_cast<size_t>(n > 0 ? n : 0));
+    }
+    return typed_;
+  }
+
+ private:
+  Display* dpy_ = nullptr;
+  Window window_ = 0;
+  std::string typed_;
+};
+
+enum class Blanking { CornerEndedByAMove, CommandEndedByAKey };
+
+struct Case {
+  const char* name;
+  bool windowManager;
+  Blanking blanking;
+};
+
+std::ostream& operator<<(std::ostream& os, const Case& c) { return os << c.name; }
+
+class KeysKept : public Desktop {
+ protected:
+  Window Focused() {
+    Window f = 0;
+    int revert = 0;
+    XGetInputFocus(dpy, &f, &revert);
+    return f;
+  }
+  Window ActiveWindow() {
+    Atom type;
+    int format;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    Window w = 0;
+    if (XGetWindowProperty(dpy, DefaultRootWindow(dpy),
+                           XInternAtom(dpy, "_NET_ACTIVE_WINDOW", False), 0, 1, False, XA_WINDOW,
+                           &type, &format, &n, &after, &data) == Success &&
+        data && n == 1)
+      w = static_cast<Window>(reinterpret_cast<unsigned long*>(data)[0]);
+    if (data) XFree(data);
+    return w;
+  }
+  // The main window's upper-left corner on the root.
+  void MainAt(int& x, int& y) {
+    Window child;
+    XTranslateCoordinates(dpy, MainWindow(), DefaultRootWindow(dpy), 0, 0, &x, &y, &child);
+  }
+  void Blank(Blanking how) {
+    Move(1000, 700);  // over neither window, out of the corner
+    ASSERT_TRUE(WaitTicks(2));
+    if (how == Blanking::CornerEndedByAMove) {
+      Move(2, 765);  // the lower-left activation corner
+      ASSERT_TRUE(WaitFor([&] { return Cover() != 0; })) << "no blank window";
+      Move(1000, 700);
+    } else {
+      ASSERT_EQ(server->Run({"xset", "s", "activate"}).status, 0);
+      ASSERT_TRUE(WaitFor([&] { return Cover() != 0; })) << "xset s activate did not blank";
+      Key("space");
+    }
+    ASSERT_TRUE(WaitFor([&] { return Cover() == 0; })) << "the blanking did not end";
+  }
+};
+
+class KeysKeptByAnotherProgram : public KeysKept, public ::testing::WithParamInterface<Case> {
+ protected:
+  KeysKeptByAnotherProgram() { windowManager = GetParam().windowManager; }
+};
+
+// An xterm over the program's window has the keys; a blanking comes and goes; what the user
+// types next reaches the xterm, which is still above the program's window.
+TEST_P(KeysKeptByAnotherProgram, ItsWindowKeepsTheFocusAndGetsTheTypedText) {
+  ASSERT_NO_FATAL_FAILURE(StartApp());
+  const Window main = MainWindow();
+  ASSERT_TRUE(WaitFocus(main)) << "the main window did not get the focus";
+  int mx = 0, my = 0;
+  MainAt(mx, my);
+  // Overlapping the main window's client: (ox, oy) lies on both.
+  OtherProgram other(server->display(), mx + 150, my + 60, 300, 200);
+  ASSERT_TRUE(WaitFor([&] { return other.Viewable(); }));
+  if (!GetParam().windowManager) other.TakeFocus();
+  ASSERT_TRUE(WaitFocus(other.window())) << "the other program did not get the focus";
+  int ox = 0, oy = 0;
+  {
+    Window child;
+    XTranslateCoordinates(dpy, other.window(), DefaultRootWindow(dpy), 20, 20, &ox, &oy, &child);
+  }
+  ASSERT_TRUE(WaitFor([&] { return Pixel(ox, oy) == kOtherColour; })) << "not above the program";
+
+  // Twice: the second blanking begins as the first ended, with the keys elsewhere.
+  struct Round {
+    std::vector<const char*> keys;
+    const char* typedSoFar;
+  };
+  for (const Round& round : {Round{{"h", "i"}, "hi"}, Round{{"exclam"}, "hi!"}}) {
+    ASSERT_NO_FATAL_FAILURE(Blank(GetParam().blanking));
+    ASSERT_TRUE(WaitTicks(3));  // what the program does after the blanking is on the server now
+    EXPECT_TRUE(WaitFocus(other.window())) << "the focus went to " << Focused();
+    if (GetParam().windowManager) {
+      EXPECT_NE(ActiveWindow(), main) << "the program's window was activated";
+    }
+    EXPECT_EQ(Pixel(ox, oy), kOtherColour) << "the program's window was raised over the other";
+    for (const char* key : round.keys) Key(key);
+    EXPECT_TRUE(WaitFor([&] { return other.Typed() == round.typedSoFar; }))
+        << "the other program got \"" << other.Typed() << "\"";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, KeysKeptByAnotherProgram,
+    ::testing::Values(Case{"OpenboxCorner", true, Blanking::CornerEndedByAMove},
+                      Case{"OpenboxCommandAndKey", true, Blanking::CommandEndedByAKey},
+                      Case{"BareCorner", false, Blanking::CornerEndedByAMove},
+                      Case{"BareCommandAndKey", false, Blanking::CommandEndedByAKey}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+class KeysKeptFromTheMenu : public KeysKept, public ::testing::WithParamInterface<bool> {
+ protected:
+  KeysKeptFromTheMenu() { windowManager = GetParam(); }
+};
+
+// The blanking begins with a pull-down open: the menu ends, and afterwards the keys reach what
+// they reached before the menu opened (the client), so Tab finds the slider and Right moves it.
+TEST_P(KeysKeptFromTheMenu, EscapeTabRightAfterABlankingSaveSix) {
+  ASSERT_NO_FATAL_FAILURE(StartApp());
+  const Window main = MainWindow();
+  ASSERT_TRUE(WaitFocus(main)) << "the main window did not get the focus";
+  Move(1000, 700);
+  ASSERT_TRUE(WaitTicks(2));
+  Key("F10");
+  Key("Down");
+  ASSERT_TRUE(WaitFor([&] { return PullDown() != 0; })) << "F10 and Down opened no pull-down";
+  ASSERT_NO_FATAL_FAILURE(Blank(Blanking::CornerEndedByAMove));
+  ASSERT_TRUE(WaitFocus(main)) << "the focus did not come back after the blanking";
+  Key("Escape");
+  Key("Tab");
+  Key("Right");
+  ASSERT_TRUE(WaitTicks(2));
+  kill(app, SIGTERM);
+  EXPECT_EQ(WaitExit(), 0);
+  EXPECT_NE(Profile().find("\"Time To Wait\" = \"\\x06\""), std::string::npos) << Profile();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, KeysKeptFromTheMenu, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "Openbox" : "Bare");
+                         });
+
+}  // namespace
+}  // namespace e2e

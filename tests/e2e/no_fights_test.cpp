@@ -1,0 +1,230 @@
+// SPDX-License-Identifier: MIT
+// No fights with other programs: two blanked copies leave the server idle, another program's
+// keyboard grab does not keep the keys from the cover for good, other clients' made-up events
+// neither make the program forget its cover nor end it, and a request to blank while blanked
+// does nothing.
+#include "e2e_fixture.h"
+// clang-format off
+#include <X11/Xatom.h>
+// clang-format on
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace e2e {
+namespace {
+
+// The server's own CPU time so far, in clock ticks (utime + stime of /proc/<pid>/stat).
+long CpuTicks(pid_t pid) {
+  std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  const size_t close = stat.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream fields(stat.substr(close + 2));
+  std::string field;
+  long utime = 0, stime = 0;
+  // Fields from the third (state) on: utime is the 14th, stime the 15th.
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14) utime = std::stol(field);
+    if (i == 15) stime = std::stol(field);
+  }
+  return utime + stime;
+}
+
+class NoFights : public Desktop {
+ protected:
+  void TearDown() override {
+    StopSecondCopy();
+    Desktop::TearDown();
+  }
+
+  // A second copy of the program, in a folder of its own (as one started from autostart).
+  void StartSecondCopy() {
+    secondDir = dir + "/second";
+    std::filesystem::create_directory(secondDir);
+    const std::string display = server->display();
+    const pid_t parent = getpid();
+    second = fork();
+    if (second == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
+      if (getppid() != parent) _exit(127);
+      setenv("DISPLAY", display.c_str(), 1);
+      setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/noctra-test-bus", 1);
+      if (chdir(secondDir.c_str()) != 0) _exit(126);
+      const int log = open("noctra.log", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (log >= 0) dup2(log, 1), dup2(log, 2);
+      execl(bin.c_str(), bin.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    ASSERT_GT(second, 0);
+  }
+  void StopSecondCopy() {
+    if (second <= 0) return;
+    kill(second, SIGTERM);
+    int status = 0;
+    if (!WaitFor([&] { return waitpid(second, &status, WNOHANG) == second; }, patience)) {
+      kill(second, SIGKILL);
+      waitpid(second, &status, 0);
+      ADD_FAILURE() << "the second copy did not end";
+    }
+    second = -1;
+  }
+  // Mapped override-redirect windows that cover the root.
+  int Covers() {
+    int width = 0, height = 0;
+    RootSize(width, height);
+    Window root, parent, *kids = nullptr;
+    unsigned n = 0;
+    XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &kids, &n);
+    int covers = 0;
+    for (unsigned i = 0; i < n; ++i) {
+      XWindowAttributes a;
+      if (XGetWindowAttributes(dpy, kids[i], &a) && a.override_redirect &&
+          a.map_state == IsViewable && a.x <= 0 && a.y <= 0 && a.width >= width &&
+          a.height >= height)
+        ++covers;
+    }
+    if (kids) XFree(kids);
+    return covers;
+  }
+  // Windows titled as the main window, at and below `w`.
+  int MainWindows(Window w) {
+    int found = 0;
+    char* name = nullptr;
+    if (XFetchName(dpy, w, &name) && name) {
+      found += std::string(name) == "Tarvo's Noctra!";
+      XFree(name);
+    }
+    Window root, parent, *kids = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(dpy, w, &root, &parent, &kids, &n)) return found;
+    for (unsigned i = 0; i < n; ++i) found += MainWindows(kids[i]);
+    if (kids) XFree(kids);
+    return found;
+  }
+  bool AllBlack() {
+    const auto shot = server->RootScreenshot();
+    if (shot.width == 0) return false;
+    for (uint32_t p : shot.pixels)
+      if ((p & 0xFFFFFF) != 0) return false;
+    return true;
+  }
+  void Blank() {
+    ASSERT_EQ(server->Run({"xset", "s", "activate"}).status, 0);
+    ASSERT_TRUE(WaitFor([&] { return Cover() != 0; })) << "xset s activate did not blank";
+  }
+  // Sends `e` to `to` as another client would (XSendEvent: its send_event flag set).
+  void SendAs(Window to, long mask, XEvent& e) {
+    XSendEvent(dpy, to, False, mask, &e);
+    XSync(dpy, False);
+  }
+
+  pid_t second = -1;
+  std::string secondDir;
+};
+
+// Each cover raised itself over the other at every restack: the server busy for as long as
+// both were blanked. Now a cover rises only over a window that lands above it, once a tick.
+TEST_F(NoFights, TwoBlankedCopiesLeaveTheServerIdle) {
+  ASSERT_NO_FATAL_FAILURE(StartApp());
+  ASSERT_NO_FATAL_FAILURE(StartSecondCopy());
+  ASSERT_TRUE(WaitFor([&] { return MainWindows(DefaultRootWindow(dpy)) == 2; }))
+      << "the second copy's window did not appear";
+  Move(500, 400);
+  ASSERT_TRUE(WaitTicks(2));
+  ASSERT_EQ(server->Run({"xset", "s", "activate"}).status, 0);
+  ASSERT_TRUE(WaitFor([&] { return Covers() == 2; })) << "not both blanked";
+  ASSERT_TRUE(WaitTicks(2));
+  const long before = CpuTicks(server->serverPid());
+  ASSERT_TRUE(WaitTicks(5));  // about five seconds
+  const long used = CpuTicks(server->serverPid()) - before;
+  EXPECT_EQ(Covers(), 2);
+  EXPECT_TRUE(AllBlack());
+  EXPECT_LE(used, 50) << "CPU ticks of the X server in five of the program's ticks";
+}
+
+// What other clients send is not the server's word: a WM_DELETE_WINDOW to the cover does not
+// end the program, and a made-up DestroyNotify about it does not make the program forget it,
+// which left the desktop black after the blanking ended.
+TEST_F(NoFights, OtherClientsMadeUpEventsNeitherEndItNorLeaveTheScreenBlack) {
+  ASSERT_NO_FATAL_FAILURE(StartApp());
+  Move(500, 400);
+  ASSERT_TRUE(WaitTicks(2));
+  ASSERT_NO_FATAL_FAILURE(Blank());
+  const Window cover = Cover();
+  XEvent close = {};
+  close.xclient.type = ClientMessage;
+  close.xclient.window = cover;
+  close.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
+  close.xclient.format = 32;
+  close.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
+  close.xclient.data.l[1] = CurrentTime;
+  SendAs(cover, NoEventMask, close);
+  XEvent destroyed = {};
+  destroyed.xdestroywindow.type = DestroyNotify;
+  destroyed.xdestroywindow.event = cover;
+  destroyed.xdestroywindow.window = cover;
+  SendAs(cover, StructureNotifyMask, destroyed);
+  ASSERT_TRUE(WaitTicks(3)) << "the program ended";
+  EXPECT_EQ(Cover(), cover);
+  Key("space");
+  EXPECT_TRUE(WaitFor([&] { return Cover() == 0; })) << "the cover stayed after the key";
+  EXPECT_FALSE(AllBlack());
+}
+
+class NoFightsOnTheBus : public NoFights {
+ protected:
+  NoFightsOnTheBus() { sessionBus = true; }
+  // The program's bus service answers (it has taken the name).
+  bool Offered() {
+    return server
+               ->Run({"gdbus", "call", "--address", busAddress, "--dest",
+                      "org.freedesktop.ScreenSaver", "--object-path",
+                      "/org/freedesktop/ScreenSaver", "--method",
+                      "org.freedesktop.ScreenSaver.GetActive"})
+               .status == 0;
+  }
+  void SetActiveOverTheBus() {
+    ASSERT_EQ(
+        server
+            ->Run({"gdbus", "call", "--address", busAddress, "--dest",
+                   "org.freedesktop.ScreenSaver", "--object-path", "/org/freedesktop/ScreenSaver",
+                   "--method", "org.freedesktop.ScreenSaver.SetActive", "true"})
+            .status,
+        0);
+  }
+};
+
+// A request to blank while the screen is black does nothing: it was kept, so a key a moment
+// later brought the desktop back and the kept request blanked it again at the next tick.
+TEST_F(NoFightsOnTheBus, ARequestToBlankWhileBlankedIsNotKeptForAfterTheKey) {
+  ASSERT_NO_FATAL_FAILURE(StartApp());
+  ASSERT_TRUE(WaitFor([&] { return Offered(); })) << "no bus service";
+  Move(500, 400);
+  ASSERT_TRUE(WaitTicks(2));
+  for (const bool bus : {false, true, false, true}) {
+    SCOPED_TRACE(bus ? "SetActive(true) over the bus" : "xset s activate");
+    ASSERT_NO_FATAL_FAILURE(Blank());
+    ASSERT_TRUE(WaitTicks(2));
+    if (bus) {
+      ASSERT_NO_FATAL_FAILURE(SetActiveOverTheBus());
+    } else {
+      ASSERT_EQ(server->Run({"xset", "s", "activate"}).status, 0);
+    }
+    Key("space");
+    ASSERT_TRUE(WaitFor([&] { return Cover() == 0; })) << "the key did not end the blanking";
+    ASSERT_TRUE(WaitTicks(3));
+    EXPECT_EQ(Cover(), 0u) << "blanked again after the key";
+  }
+}
+
+}  // namespace
+}  // namespace e2e
