@@ -10,7 +10,12 @@
 namespace pm::host::x11 {
 
 void X11Host::Dispatch(const xcb_generic_event_t& ev, HostEvents& sink) {
-  if (TakeInputEvent(ev)) return;
+  const bool forced = saver_.Forced();
+  if (TakeInputEvent(ev)) {
+    // The desktop's command to blank (`xset s activate`) is answered now, not at the next look.
+    if (!forced && saver_.Forced()) sink.DesktopAsked();
+    return;
+  }
   if (monitors_.IsNotify(ev.response_type)) return monitors_.Refresh(ReplyTimeoutMs());
   switch (ev.response_type & 0x7F) {
     case 0:
