@@ -145,9 +145,10 @@ bool X11Host::CoverShown() const {
 // the program two thousand times.
 void X11Host::WatchRoot(bool coverComing) {
   if (!Alive()) return;
-  const bool cover = coverComing || std::any_of(windows_.begin(), windows_.end(), [](const auto& p) {
-                       return p.second.kind == WindowKind::Cover && !p.second.gone;
-                     });
+  const bool cover =
+      coverComing || std::any_of(windows_.begin(), windows_.end(), [](const auto& p) {
+        return p.second.kind == WindowKind::Cover && !p.second.gone;
+      });
   const bool others = cover || adriftWmCheck_ != 0;
   uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
   if (others) mask |= XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
