@@ -6,9 +6,10 @@
 //   unblank, move:  the pointer moved out of the corner        -> the desktop's pixels back
 //   unblank, key:   a key pressed                               -> the desktop's pixels back
 //   key as black:   a key pressed as the screen turns black     -> the desktop's pixels back
+//                   (0 to 19 ms after the blank window is mapped)
 // beside the server's floor, measured the same way with a black full-screen window of the
 // benchmark's own that it takes away itself: once shown a while (the floor of a move or a key),
-// and as soon as it is mapped (the floor of a key as the screen turns black).
+// and as soon as its black is on the screen (the floor of a key as the screen turns black).
 // The first key is told apart: it is the first to reach the program, which builds its keymap
 // then.
 // Usage: latency_bench NOCTRA_BINARY [ROUNDS [WIDTHxHEIGHT]]   (defaults: 20, 1024x768)
@@ -69,6 +70,7 @@ bool WaitEvent(Display* dpy, std::chrono::milliseconds limit,
 }
 
 bool IsCoverMap(const XEvent& e) { return e.type == MapNotify && e.xmap.override_redirect; }
+bool IsGone(const XEvent& e) { return e.type == UnmapNotify || e.type == DestroyNotify; }
 bool IsAnyMap(const XEvent& e) { return e.type == MapNotify || e.type == CreateNotify; }
 
 void Drain(Display* dpy) {
@@ -243,6 +245,7 @@ int main(int argc, char** argv) {
     XFlush(dpy);
     if (s.WaitPixel(kDesktop)) floorShown.push_back(Since(t0));
     own = s.Cover();
+    s.WaitPixel(0);
     t0 = Clock::now();
     XDestroyWindow(dpy, own);
     XFlush(dpy);
@@ -280,16 +283,18 @@ int main(int argc, char** argv) {
     }
     settle(r);
 
-    // A key as the screen turns black.
+    // A key as the screen turns black: from the blank window's map on, over the next 20 ms,
+    // while whatever the program paints on it reaches the server.
     s.Move(cornerX, cornerY);
     if (!WaitEvent(dpy, 3s, IsCoverMap)) {
       fail(r, "no blank window for the key as it turns black");
       break;
     }
-    s.WaitPixel(0);
+    std::this_thread::sleep_for(std::chrono::milliseconds((r * 7) % 20));
     t0 = Clock::now();
     key();
-    if (s.WaitPixel(kDesktop)) {
+    // The black may not be on the screen yet: the desktop counts once the window has gone.
+    if (WaitEvent(dpy, 3s, IsGone) && s.WaitPixel(kDesktop)) {
       keyAsBlack.push_back(Since(t0));
     } else {
       fail(r, "the key as the screen turned black left it black");
@@ -311,7 +316,7 @@ int main(int argc, char** argv) {
   }
   std::printf("screen %dx%d, %d rounds\n", width, height, rounds);
   Report("floor, shown a while", floorShown);
-  Report("floor, as soon as mapped", floorAtOnce);
+  Report("floor, as soon as black", floorAtOnce);
   Report("blank, corner", blankCorner);
   Report("blank, asked", blankAsked);
   Report("unblank, move", move, &floorShown);
