@@ -21,8 +21,8 @@ int main(int argc, char** argv) {
   made.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
     const xcb_window_t w = xcb_generate_id(c);
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, w, root, static_cast<int16_t>(i % 500), 0, 10, 10,
-                      0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, w, root, static_cast<int16_t>(i % 500), 0, 10, 10, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
     made.push_back(w);
   }
   for (const xcb_window_t w : made) xcb_destroy_window(c, w);
