@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # Runs the benchmarks of a bench build directory: the cost of one tick, blank and unblank
 # latency, the footprint of the installed program beside xautolock, and large profiles (about
-# five minutes in all).
+# eight minutes in all).
 set -euo pipefail
 dir=${1:-build/bench}
 "$dir/bench/tick_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Start-up, the message loop and tear-down.
+#include <pm/desk_news.h>
+
 #include "noctra.h"
 
 #define MAIN_FRAME_FLAGS                                                                   \
@@ -40,6 +42,8 @@ int NoctraMain(void) {
   WinSetWindowPos(hwndFrame, NULLHANDLE, 100, 100, 450, 200, SWP_SIZE);
 
   if (WinStartTimer(hab, hwndClient, ID_IDLE_TIMER, 1000)) {
+    // A request to blank or to end it is taken by a tick at once, not up to a second later.
+    DeskSetNewsTimer(hab, hwndClient, ID_IDLE_TIMER);
     while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &qmsg);
     WinStopTimer(hab, hwndClient, ID_IDLE_TIMER);
   } else {

@@ -112,6 +112,57 @@ TEST_P(KeyAtBlankWindow, EndsEveryBlankingAndLaterCharsDoNoHarm) {
 
 INSTANTIATE_TEST_SUITE_P(Waits, KeyAtBlankWindow, ::testing::Values(5, 0));
 
+// The blank window holds the pointer, so its moves are seen at once: each has the idle monitor
+// look then (its own rule, the tick's), and the first one out of the corner ends blanking
+// before the next second, as a key does. Moves inside the corner and a pointer at rest there
+// keep it black; the notice that the window came under the resting pointer is no move.
+TEST(BlankWindow, AMoveOutOfTheCornerEndsBlankingAtOnceMovesInsideDoNot) {
+  test::AppRun app;
+  app.host.PlacePointer({500, 400});
+  uint32_t movedAt = 0;
+  app.host
+      .Then("corner",
+            [&](HeadlessHost& h) {
+              app.Take();
+              h.PlacePointer({0, 0});
+            })
+      .Pass(1000)
+      .Then("blanked by the tick alone; a move inside the corner",
+            [&](HeadlessHost& h) {
+              EXPECT_EQ(app.Take(), (R{WM_TIMER, UM_START_BLANKING}));
+              ASSERT_EQ(IdleState.blanked, 1u);
+              ASSERT_NE(CoverWindow(h), 0u);
+              h.MovePointer({4, 3});
+            })
+      .Then("looked at once, still black",
+            [&](HeadlessHost&) {
+              EXPECT_EQ(app.Take(), R{WM_TIMER});
+              EXPECT_EQ(IdleState.blanked, 1u);
+              EXPECT_EQ(IdleState.lastPointerPos.x, 4);
+              EXPECT_EQ(IdleState.lastPointerPos.y, 3);
+            })
+      .Pass(2000)
+      .Then("resting in the corner: black through the ticks; out of the corner",
+            [&](HeadlessHost& h) {
+              EXPECT_EQ(app.Take(), (R{WM_TIMER, WM_TIMER}));
+              EXPECT_EQ(IdleState.blanked, 1u);
+              movedAt = h.NowMs() + 300;
+            })
+      .Pass(300)
+      .Then("the move",
+            [](HeadlessHost& h) {
+              h.MovePointer({300, 300});
+            })
+      .Then("the desktop is back before the next tick", [&](HeadlessHost& h) {
+        EXPECT_EQ(app.Take(), (R{WM_TIMER, UM_STOP_BLANKING}));
+        EXPECT_EQ(IdleState.blanked, 0u);
+        EXPECT_EQ(CoverWindow(h), 0u);
+        EXPECT_EQ(h.NowMs(), movedAt);
+      });
+  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(app.host.StepsLeft(), 0u);
+}
+
 TEST(BlankWindow, NoWindowToBeHadLeavesBlankedUntilAMoveOrAKey) {
   test::AppRun app;
   app.host.PlacePointer({0, 0});

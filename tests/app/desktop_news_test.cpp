@@ -8,6 +8,8 @@
 
 namespace {
 
+using R = std::vector<ULONG>;
+
 // A one-minute wait, as if loaded, with the slider that holds it.
 void OneMinuteWait(test::AppRun& app) {
   app.Take();
@@ -111,6 +113,39 @@ TEST(DesktopNews, ABlankingAskedForEndsByAskOrMoveNotByActivity) {
             })
       .Pass(1000)
       .Then("a move ends it as usual", [&](auto&) { EXPECT_EQ(IdleState.blanked, 0u); });
+  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(h.StepsLeft(), 0u);
+}
+
+// A request is answered when it comes, not at the next tick: to blank, to end the blanking, and
+// to blank again, each at the moment it was asked, with the idle monitor's tick taking it.
+TEST(DesktopNews, ARequestIsTakenAtOnceNotAtTheNextTick) {
+  test::AppRun app;
+  auto& h = app.host;
+  h.PlacePointer({500, 400});
+  uint32_t askedAt = 0;
+  h.Then("a one-minute wait", [&](auto&) { OneMinuteWait(app); }).Pass(1300);
+  for (const bool on : {true, false, true}) {
+    h.Then("asked",
+           [&, on](auto& h) {
+             app.Take();
+             askedAt = h.NowMs();
+             h.AskBlank(on);
+           })
+        .Then("answered at once",
+              [&, on](auto& h) {
+                EXPECT_EQ(IdleState.blanked, on ? 1u : 0u) << on;
+                EXPECT_EQ(app.Take(),
+                          (R{WM_TIMER, on ? ULONG{UM_START_BLANKING} : ULONG{UM_STOP_BLANKING}}))
+                    << on;
+                EXPECT_EQ(h.NowMs(), askedAt) << on;
+              })
+        .Pass(400);
+  }
+  h.Pass(1000).Then("the ticks run on from there: black", [&](auto&) {
+    EXPECT_EQ(IdleState.blanked, 1u);
+    EXPECT_EQ(app.Take(), R{WM_TIMER});
+  });
   EXPECT_EQ(app.Run(), 0);
   EXPECT_EQ(h.StepsLeft(), 0u);
 }

@@ -156,8 +156,10 @@ TEST_F(SessionBusTest, RequestsAreToldOnceAndTheStateIsTold) {
   int done = 0;
   sd_bus_message_read(blank.reply, "b", &done);
   EXPECT_TRUE(done);
+  EXPECT_TRUE(service->Asked()) << "the host would not know to answer at once";
   EXPECT_EQ(service->TakeNews(), (pm::host::DesktopNews{.activity = true, .blank = true}));
   EXPECT_EQ(service->TakeNews(), pm::host::DesktopNews{});
+  EXPECT_FALSE(service->Asked());
 
   // ActiveChanged at both paths when blanking starts; GetActive and the times follow.
   struct Heard {

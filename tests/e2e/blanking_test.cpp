@@ -53,12 +53,43 @@ TEST_F(BlankingOnX, CornerCoversTheRootInBlackWithAnInvisiblePointerAndAKeyEndsI
   EXPECT_TRUE(WaitFor([&] { return Cover() == 0; })) << "the key did not end blanking";
 }
 
-TEST_F(BlankingOnX, AMoveOutOfTheCornerEndsItAtTheNextTick) {
+TEST_F(BlankingOnX, AMoveOutOfTheCornerEndsIt) {
   BlankByCorner();
   Move(600, 300);
   ASSERT_TRUE(WaitTicks(3));
   EXPECT_EQ(Cover(), 0u) << "still blanked three ticks after the pointer left the corner";
   EXPECT_FALSE(AllBlack());
+}
+
+// The server paints the cover black from its background, and again wherever it is exposed: a
+// blanking fills none of it (each whole fill is milliseconds of the server's at 8K, which a key
+// pressed as the screen turns black waits behind).
+TEST_F(BlankingOnX, TheServerAlonePaintsTheCoverBlack) {
+  ASSERT_NO_FATAL_FAILURE(StartApp());
+  Move(500, 400);
+  ASSERT_TRUE(WaitTicks(2));  // watching the program's requests from before the blanking
+  Move(kCornerX, kCornerY);
+  ASSERT_TRUE(WaitFor([&] { return Cover() != 0; })) << "no blank window";
+  const Window cover = Cover();
+  EXPECT_TRUE(WaitFor([&] { return AllBlack(); }));
+  // Exposed again under a window of another client's that comes and goes.
+  Display* other = XOpenDisplay(server->display().c_str());
+  ASSERT_NE(other, nullptr);
+  XSetWindowAttributes a{};
+  a.override_redirect = True;
+  a.background_pixel = 0xFF0000;
+  const Window popup =
+      XCreateWindow(other, DefaultRootWindow(other), 100, 100, 200, 100, 0, CopyFromParent,
+                    InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
+  XMapRaised(other, popup);
+  XSync(other, False);
+  EXPECT_TRUE(WaitFor([&] { return AllBlack(); })) << "the popup shows above the blank window";
+  XDestroyWindow(other, popup);
+  XCloseDisplay(other);
+  ASSERT_TRUE(WaitTicks(3));  // whatever the blanking paints is painted by now
+  EXPECT_TRUE(AllBlack());
+  EXPECT_EQ(Cover(), cover);
+  EXPECT_EQ(FillsOn(cover), 0);
 }
 
 // Activity does not end a blanking that the desktop's command began, but a click or a wheel

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <thread>
 
@@ -55,7 +56,8 @@ std::string SanitizerReport(const std::string& output) {
 // The program's ticks, counted from its QueryKeymap requests. Other samples (a window appearing
 // under the pointer makes one) come close to a tick; requests less than half a tick apart count
 // once. Its SetInputFocus requests are counted too (the two requests are neighbours, so one
-// range records both, and GetInputFocus between them, which is not counted).
+// range records both, and GetInputFocus between them, which is not counted). Its
+// PolyFillRectangle requests are counted by the drawable they fill, in a range of their own.
 class TickWatch {
  public:
   static std::unique_ptr<TickWatch> Start(const std::string& display, Window ofClient) {
@@ -65,13 +67,15 @@ class TickWatch {
     int major = 0, minor = 0;
     if (!w->control_ || !w->data_ || !XRecordQueryVersion(w->control_, &major, &minor))
       return nullptr;
-    XRecordRange* range = XRecordAllocRange();
+    XRecordRange* ranges[2] = {XRecordAllocRange(), XRecordAllocRange()};
     static_assert(X_SetInputFocus < X_QueryKeymap && X_QueryKeymap - X_SetInputFocus == 2);
-    range->core_requests.first = X_SetInputFocus;
-    range->core_requests.last = X_QueryKeymap;
+    ranges[0]->core_requests.first = X_SetInputFocus;
+    ranges[0]->core_requests.last = X_QueryKeymap;
+    ranges[1]->core_requests.first = ranges[1]->core_requests.last = X_PolyFillRectangle;
     XRecordClientSpec client = ofClient;
-    w->context_ = XRecordCreateContext(w->control_, XRecordFromServerTime, &client, 1, &range, 1);
-    XFree(range);
+    w->context_ = XRecordCreateContext(w->control_, XRecordFromServerTime, &client, 1, ranges, 2);
+    XFree(ranges[0]);
+    XFree(ranges[1]);
     XSync(w->control_, False);
     if (!w->context_ || !XRecordEnableContextAsync(w->data_, w->context_, Seen,
                                                    reinterpret_cast<XPointer>(w.get())))
@@ -95,6 +99,11 @@ class TickWatch {
     XRecordProcessReplies(data_);
     return focusRequests_;
   }
+  long FillsOn(Window w) {
+    XRecordProcessReplies(data_);
+    const auto it = fills_.find(w);
+    return it == fills_.end() ? 0 : it->second;
+  }
 
  private:
   TickWatch() = default;
@@ -106,6 +115,12 @@ class TickWatch {
       w->last_ = d->server_time;
     }
     if (request == X_SetInputFocus) ++w->focusRequests_;
+    if (request == X_PolyFillRectangle && d->data_len >= 3) {
+      // The drawable follows the request's header, in the client's (this machine's) byte order.
+      uint32_t drawable = 0;
+      std::memcpy(&drawable, d->data + 4, sizeof drawable);
+      ++w->fills_[drawable];
+    }
     XRecordFreeData(d);
   }
   Display* control_ = nullptr;
@@ -114,6 +129,7 @@ class TickWatch {
   long ticks_ = 0;
   Time last_ = 0;
   long focusRequests_ = 0;
+  std::map<Window, long> fills_;
 };
 
 Desktop::Desktop() = default;
@@ -261,6 +277,8 @@ bool Desktop::WatchTicks() {
 }
 
 long Desktop::FocusRequests() { return WatchTicks() ? ticks_->FocusRequests() : 0; }
+
+long Desktop::FillsOn(Window w) { return WatchTicks() ? ticks_->FillsOn(w) : 0; }
 
 bool Desktop::WaitTicks(int n) {
   if (!WatchTicks()) return false;

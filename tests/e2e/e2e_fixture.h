@@ -84,6 +84,8 @@ class Desktop : public ::testing::Test {
   // How many times the program has set the input focus since the test first watched its ticks
   // (WaitTicks or this call).
   long FocusRequests();
+  // How many PolyFillRectangle requests the program has made on `w` since then.
+  long FillsOn(Window w);
   // Waits until `w` (or a window inside it) has the input focus.
   bool WaitFocus(Window w);
   // Waits until the screen stands still: two screenshots 100 ms apart alike (the window

@@ -4,9 +4,13 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
+#include <xcb/xcb.h>
 
+#include <cstdlib>
+#include <functional>
 #include <vector>
 
+#include "host/x11/x11_native.h"
 #include "pm/pmwin.h"
 
 namespace x11test {
@@ -96,6 +100,73 @@ TEST_F(CoverTest, RaisesItselfAboveNewWindows) {
   xenv::Screenshot shot = server->RootScreenshot();
   ASSERT_EQ(shot.width, 1024);
   EXPECT_EQ(std::count(shot.pixels.begin(), shot.pixels.end(), 0u), 1024 * 768);
+}
+
+// Other clients' windows (the root's substructure: every window any client makes, maps, moves
+// or destroys) are watched only while a cover is there to stay above them, from before it is
+// mapped; otherwise a desktop that opens a thousand windows would wake the program for each.
+TEST_F(CoverTest, WatchesOtherClientsWindowsOnlyWhileACoverIsThere) {
+  ASSERT_NO_FATAL_FAILURE(Start(true));
+  auto* c = static_cast<xcb_connection_t*>(pm::host::x11::NativeConnectionOf(*host));
+  const auto rootEvents = [&] {
+    xcb_get_window_attributes_reply_t* r = xcb_get_window_attributes_reply(
+        c, xcb_get_window_attributes(c, DefaultRootWindow(probe)), nullptr);
+    const uint32_t mask = r ? r->your_event_mask : 0;
+    std::free(r);
+    return mask;
+  };
+  const uint32_t others = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+  EXPECT_EQ(rootEvents(), uint32_t{XCB_EVENT_MASK_STRUCTURE_NOTIFY}) << "the root's size only";
+  for (int round = 0; round < 2; ++round) {
+    // A tick (its sample) between two blankings, as the program has: a cover is raised at most
+    // once a tick.
+    (void)host->PointerPos();
+    const WindowId w = MakeCover();
+    EXPECT_EQ(rootEvents() & others, others) << "not watched before the cover is mapped";
+    host->Show(w, true);
+    host->Activate(w);
+    ASSERT_TRUE(PumpUntil([&] { return TopChild() == Xid(w); }));
+    MapOtherWindow(true, 10, 10, 100, 100);
+    EXPECT_TRUE(PumpUntil([&] { return TopChild() == Xid(w); })) << "not raised above it";
+    host->DestroyWindow(w);
+    EXPECT_TRUE(PumpUntil([&] { return (rootEvents() & others) == 0; })) << round;
+    EXPECT_EQ(rootEvents(), uint32_t{XCB_EVENT_MASK_STRUCTURE_NOTIFY}) << round;
+  }
+}
+
+// The server paints a cover black from its background wherever it is exposed: a black fill
+// adds nothing and is not sent, until something else has been drawn on it.
+TEST_F(CoverTest, PaintsOnlyWhatItsBlackBackgroundDoesNotShow) {
+  ASSERT_NO_FATAL_FAILURE(Start(false));
+  const WindowId w = MakeCover();
+  host->Show(w, true);
+  host->Activate(w);
+  ASSERT_TRUE(PumpUntil([&] { return TopChild() == Xid(w); }));
+  SyncHost();
+  // White drawn on it by another client, where the server would never draw: a black fill that
+  // went out would show.
+  XGCValues v = {};
+  v.foreground = WhitePixel(probe, DefaultScreen(probe));
+  GC gc = XCreateGC(probe, Xid(w), GCForeground, &v);
+  XFillRectangle(probe, Xid(w), gc, 0, 0, 1024, 768);
+  XFreeGC(probe, gc);
+  XSync(probe, False);
+  const auto paint = [&](const std::function<void(Surface&)>& draw) {
+    Surface* s = host->BeginPaint(w);
+    ASSERT_NE(s, nullptr);
+    draw(*s);
+    host->EndPaint(w);
+    SyncHost();
+  };
+  paint([](Surface& s) { s.FillRect({0, 0, 1024, 768}, 0xFF000000); });
+  EXPECT_EQ(PixelAt(500, 400), 0xFFFFFFu) << "the black background painted again";
+  paint([](Surface& s) {
+    s.FillRect({0, 0, 20, 20}, 0xFFFF0000);
+    s.FillRect({0, 0, 1024, 768}, 0xFF000000);
+  });
+  EXPECT_EQ(PixelAt(500, 400), 0u) << "black over what else was drawn";
+  EXPECT_EQ(PixelAt(10, 760), 0u);
+  host->DestroyWindow(w);
 }
 
 TEST_F(CoverTest, GrabsWithAnInvisiblePointerAndTakesKeys) {

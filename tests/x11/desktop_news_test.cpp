@@ -105,5 +105,17 @@ TEST_F(DesktopNewsTest, TheDesktopsCommandBlanksTheServersTimeoutDoesNot) {
   EXPECT_FALSE(Tick().blank) << "told twice";
 }
 
+// The command is told when it comes, without waiting for a look at the news: a program can
+// blank at once. The server's own timeout tells nothing.
+TEST_F(DesktopNewsTest, TheDesktopsCommandIsToldWhenItComes) {
+  ASSERT_NO_FATAL_FAILURE(Start(false));
+  ASSERT_NO_FATAL_FAILURE(Run({"xset", "s", "1"}));
+  Pump(2000);
+  EXPECT_EQ(rec.Count(Event::Asked), 0) << "the server's own timeout asked";
+  ASSERT_NO_FATAL_FAILURE(Run({"xset", "s", "activate"}));
+  EXPECT_TRUE(PumpUntil([&] { return rec.Count(Event::Asked) > 0; }));
+  EXPECT_TRUE(host->TakeDesktopNews().blank);
+}
+
 }  // namespace
 }  // namespace x11test

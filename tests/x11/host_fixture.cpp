@@ -49,6 +49,7 @@ void Recorder::QuitRequested(QuitReason why) {
 void Recorder::ScreenChanged(Size size) {
   events.push_back({.kind = Event::Screen, .rect = {0, 0, size.cx, size.cy}});
 }
+void Recorder::DesktopAsked() { events.push_back({.kind = Event::Asked}); }
 
 void HostTest::Start(bool windowManager, Size screen) {
   std::string error;

@@ -22,7 +22,7 @@ namespace x11test {
 using namespace pm::host;
 
 struct Event {
-  enum Kind { Exposed, Configured, Key, Moved, Button, Activated, Close, Quit, Screen } kind;
+  enum Kind { Exposed, Configured, Key, Moved, Button, Activated, Close, Quit, Screen, Asked } kind;
   WindowId w = 0;
   Rect rect{};
   Insets insets{};
@@ -48,6 +48,7 @@ class Recorder : public HostEvents {
   void CloseRequested(WindowId w) override;
   void QuitRequested(QuitReason why) override;
   void ScreenChanged(Size size) override;
+  void DesktopAsked() override;
 };
 
 class HostTest : public ::testing::Test {

@@ -15,3 +15,8 @@
 // What happened since the previous call, and the inhibition as it stands. 0 when nothing did,
 // and always on a desktop where none of this exists.
 ULONG DeskQueryNews(HAB hab);
+
+// The window's timer idTimer (started with WinStartTimer) comes due at once whenever the desktop
+// asks to blank or to end blanking, so that the program's next DeskQueryNews is not a whole
+// period away; it then runs on from that moment. NULLHANDLE stops it. One timer at a time.
+BOOL DeskSetNewsTimer(HAB hab, HWND hwnd, ULONG idTimer);

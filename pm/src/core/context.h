@@ -109,6 +109,9 @@ class Context final : public host::HostEvents {
   std::vector<PendingConfigure> configures;
   std::optional<host::QuitReason> quitRequest;
   bool quitHandled = false;
+  // The timer that the desktop's requests make due at once (DeskSetNewsTimer).
+  HWND newsTimerWindow = NULLHANDLE;
+  ULONG newsTimerId = 0;
 
   // Painting and pointers.
   SlotTable<PaintSpace> spaces;
@@ -137,6 +140,7 @@ class Context final : public host::HostEvents {
   void CloseRequested(host::WindowId w) override;
   void QuitRequested(host::QuitReason why) override;
   void ScreenChanged(host::Size size) override;
+  void DesktopAsked() override;
 };
 
 Context* Ctx();

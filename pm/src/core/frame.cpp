@@ -51,6 +51,30 @@ void CollectTabStops(Context& c, const Window& w, std::vector<HWND>& out) {
   }
 }
 
+// The frame shows only where its children leave room: fill that with the dialog background so
+// nothing stale shows. Not under the client, which paints its own part: that fill would only be
+// painted over (a maximised blank window's client is the whole frame, 33 million pixels at 8K).
+void PaintFrame(Context& c, Window& w) {
+  HPS hps = WinBeginPaint(w.self, NULLHANDLE, nullptr);
+  const RECTL all{0, 0, w.rect.cx, w.rect.cy};
+  const Window* client = c.windows.Get(ClientOf(c, w));
+  if (!client || !(client->style & WS_VISIBLE)) {
+    WinFillRect(hps, &all, CLR_PALEGRAY);
+  } else {
+    const host::Rect& k = client->rect;
+    const RECTL bands[] = {
+        {all.xLeft, all.yBottom, all.xRight, k.y},      // below the client
+        {all.xLeft, k.y + k.cy, all.xRight, all.yTop},  // above it
+        {all.xLeft, k.y, k.x, k.y + k.cy},              // left of it
+        {k.x + k.cx, k.y, all.xRight, k.y + k.cy},      // right of it
+    };
+    for (const RECTL& b : bands) {
+      if (b.xRight > b.xLeft && b.yTop > b.yBottom) WinFillRect(hps, &b, CLR_PALEGRAY);
+    }
+  }
+  WinEndPaint(hps);
+}
+
 // A standard window's client and the tab stops inside it take turns at the focus with Tab and
 // Shift+Tab, so its controls can be reached without a pointer. (Dialogs, which have no client,
 // do this in their own procedure.) The key is used up; the client does not see it.
@@ -172,15 +196,9 @@ MRESULT FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         if (const HWND client = ClientOf(*c, *w)) return Send(*c, client, msg, mp1, mp2);
       }
       break;
-    case WM_PAINT: {
-      // The frame shows only where its children leave room: fill it with the dialog
-      // background so nothing stale shows.
-      HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
-      RECTL r{0, 0, w->rect.cx, w->rect.cy};
-      WinFillRect(hps, &r, CLR_PALEGRAY);
-      WinEndPaint(hps);
+    case WM_PAINT:
+      PaintFrame(*c, *w);
       return nullptr;
-    }
     default:
       break;
   }

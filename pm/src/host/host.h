@@ -165,6 +165,9 @@ class HostEvents {
   virtual void QuitRequested(QuitReason why) = 0;
   // The screen changed size (a monitor came or went, the resolution changed); `size` is new.
   virtual void ScreenChanged(Size size) = 0;
+  // The desktop asked to blank or to end blanking (TakeDesktopNews has it): a program that acts
+  // on it need not wait for its next look.
+  virtual void DesktopAsked() = 0;
 };
 
 class Host {

@@ -43,6 +43,8 @@ class SessionBus {
   void SetBlanked(bool blanked);
   // Activity and requests since the last call, told once; the inhibition as it stands.
   DesktopNews TakeNews();
+  // A request to blank or to end it waits to be taken.
+  bool Asked() const { return news_.blank || news_.unblank; }
 
   // The handlers (session_bus_methods.cpp), reached from sd-bus's table.
   int Inhibit(sd_bus_message* m);

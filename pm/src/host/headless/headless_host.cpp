@@ -222,6 +222,12 @@ void HeadlessHost::KeyTable(std::span<uint8_t, 256> table) {
   std::copy(keys_.begin(), keys_.end(), table.begin());
 }
 
+void HeadlessHost::AskBlank(bool on) {
+  news_.blank = on;
+  news_.unblank = !on;
+  events_.push_back([](HostEvents& s) { s.DesktopAsked(); });
+}
+
 DesktopNews HeadlessHost::TakeDesktopNews() {
   const DesktopNews told = news_;
   news_ = {};

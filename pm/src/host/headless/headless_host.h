@@ -78,9 +78,10 @@ class HeadlessHost final : public Host {
   void SetMonitors(std::vector<Rect> monitors) { monitors_ = std::move(monitors); }
   // The desktop around the program, as DeskQueryNews reports it: activity that sampling
   // misses (a player's reset of the idle time), a request to blank or to end it (each told once,
-  // the last one standing), and an inhibition, which holds until it is lifted.
+  // the last one standing, and the program told at once that one came), and an inhibition, which
+  // holds until it is lifted.
   void DesktopActivity() { news_.activity = true; }
-  void AskBlank(bool on) { news_.blank = on, news_.unblank = !on; }
+  void AskBlank(bool on);
   void Inhibit(bool held) { news_.inhibited = held; }
 
   // The scenario.

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The cover (blank) window: one override-redirect window over the whole root, black from its
-// background, kept on top, with its own cursor and the keyboard and pointer grabs. Painting
-// entry points for every window sit here too.
+// background, kept on top, with its own cursor and the keyboard and pointer grabs; the root's
+// events it needs while it is there. Painting entry points for every window sit here too, and a
+// cover's paints skip the black that its background shows already.
 #include <xcb/render.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@ constexpr uint32_t kGrabRetryMs = 1000;
 // Windows above the cover are kept only while a cover is on the screen, and only so many: past
 // the bound the cover is raised for any that comes.
 constexpr size_t kMaxAbove = 64;
+constexpr Argb kOpaqueBlack = 0xFF000000;  // the cover's background
 
 }  // namespace
 
@@ -44,6 +46,8 @@ void X11Host::CreateCover(HostWindow& hw) {
   }
   if (!Alive()) return;
   hw.xid = xid;
+  // Before it is mapped: a window that another client maps after it is seen going above it.
+  WatchRoot(true);
   const uint32_t bypass[] = {1};
   SetItems(c, xid, conn_.atoms().netWmBypassCompositor, XCB_ATOM_CARDINAL, bypass);
 }
@@ -152,6 +156,38 @@ bool X11Host::CoverShown() const {
   });
 }
 
+// Other clients' windows are told of on the root's substructure: every window any client makes,
+// maps, moves or destroys. Only a cover needs them, to stay above what appears or restacks, and
+// the end of a window manager's own window that a frame's adrift keys wait for (its
+// DestroyNotify reaches nobody else); otherwise a desktop opening a thousand windows would wake
+// the program two thousand times.
+void X11Host::WatchRoot(bool coverComing) {
+  if (!Alive()) return;
+  const bool cover =
+      coverComing || std::any_of(windows_.begin(), windows_.end(), [](const auto& p) {
+        return p.second.kind == WindowKind::Cover && !p.second.gone;
+      });
+  const bool others = cover || adriftWmCheck_ != 0;
+  uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+  if (others) mask |= XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+  if (mask == rootEvents_) return;
+  const bool watched = (rootEvents_ & XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY) != 0;
+  rootEvents_ = mask;
+  xcb_connection_t* c = conn_.xcb();
+  const uint32_t values[] = {mask};
+  xcb_change_window_attributes(c, conn_.root(), XCB_CW_EVENT_MASK, values);
+  if (watched || !others || adriftWmCheck_ == 0) return;
+  // The window manager's window may have gone before it was watched: once asked after the
+  // change, its end is either told by the server from now on or already known here.
+  const auto cookie = xcb_get_window_attributes(c, adriftWmCheck_);
+  xcb_generic_error_t* error = nullptr;
+  xcb_get_window_attributes_reply_t* r = xcb_get_window_attributes_reply(c, cookie, &error);
+  const bool gone = r == nullptr;
+  std::free(r);
+  std::free(error);
+  if (gone && Alive()) WindowManagerLeft();
+}
+
 void X11Host::RaiseCovers() {
   for (auto& [id, hw] : windows_) {
     if (hw.kind == WindowKind::Cover && hw.mapped) Raise(hw.xid);
@@ -238,7 +274,32 @@ Surface* X11Host::BeginPaint(WindowId w) {
   if (!Alive()) return &nullSurface_;
   if (!hw->surface) hw->surface = std::make_unique<WindowSurface>(conn_.draw(), hw->xid, *glyphs_);
   hw->surface->Begin(hw->content.cy);
+  if (hw->kind == WindowKind::Cover) {
+    coverSurface_.Use(*hw->surface, hw->drawnOn);
+    return &coverSurface_;
+  }
   return hw->surface.get();
+}
+
+void CoverSurface::FillRect(const Rect& r, Argb colour) {
+  if (!*drawn_ && colour == kOpaqueBlack) return;  // the server's background shows that already
+  *drawn_ = true;
+  window_->FillRect(r, colour);
+}
+
+void CoverSurface::DrawMask(Point at, const Mask& mask, Argb colour) {
+  *drawn_ = true;
+  window_->DrawMask(at, mask, colour);
+}
+
+void CoverSurface::DrawImage(Point at, const Image& image) {
+  *drawn_ = true;
+  window_->DrawImage(at, image);
+}
+
+void CoverSurface::DrawLine(Point from, Point to, Argb colour) {
+  *drawn_ = true;
+  window_->DrawLine(from, to, colour);
 }
 
 void X11Host::EndPaint(WindowId w) {

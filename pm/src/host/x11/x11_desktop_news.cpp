@@ -37,9 +37,13 @@ void X11Host::BusBeforePoll(int& timeout) {
   timeout = timeout < 0 ? left : std::min(timeout, left);
 }
 
-void X11Host::BusAfterPoll(short revents) {
+void X11Host::BusAfterPoll(short revents, HostEvents& sink) {
   if (!bus_.Connected()) return;
-  if (revents != 0 || bus_.deadlineUs() <= MonotonicUs()) bus_.Process();
+  if (revents == 0 && bus_.deadlineUs() > MonotonicUs()) return;
+  const bool asked = bus_.Asked();
+  bus_.Process();
+  // SetActive is answered now, not at the next look.
+  if (!asked && bus_.Asked()) sink.DesktopAsked();
 }
 
 }  // namespace pm::host::x11

@@ -31,7 +31,12 @@ bool IsStructureEvent(uint8_t type) {
 }  // namespace
 
 void X11Host::Dispatch(const xcb_generic_event_t& ev, HostEvents& sink) {
-  if (TakeInputEvent(ev)) return;
+  const bool forced = saver_.Forced();
+  if (TakeInputEvent(ev)) {
+    // The desktop's command to blank (`xset s activate`) is answered now, not at the next look.
+    if (!forced && saver_.Forced()) sink.DesktopAsked();
+    return;
+  }
   if (monitors_.IsNotify(ev.response_type)) return monitors_.Refresh(ReplyTimeoutMs());
   // One that another client sent (send_event) is not the server's word: a made-up DestroyNotify
   // would have the cover forgotten while it stays on the screen, or a frame closed. Only a

@@ -55,11 +55,7 @@ bool X11Host::Init(std::string& error) {
   glyphs_ = std::make_unique<GlyphCache>(conn_.draw());
   screen_ = {conn_.screen().width_in_pixels, conn_.screen().height_in_pixels};
   keyboard_.Start(conn_.xcb());
-  // Root: other top-level windows appearing or restacking (the cover stays on top), and the
-  // root's own size.
-  const uint32_t rootEvents[] = {XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY |
-                                 XCB_EVENT_MASK_STRUCTURE_NOTIFY};
-  xcb_change_window_attributes(conn_.xcb(), conn_.root(), XCB_CW_EVENT_MASK, rootEvents);
+  WatchRoot();
   monitors_.Start(conn_.xcb(), conn_.root(), signals_.readFd());
   saver_.Start(conn_.xcb(), conn_.root());
   bus_.Open([this] { return saver_.IdleMs(NowMs()); });

@@ -60,6 +60,8 @@ struct HostWindow {
   bool keyboardGrabbed = false;
   bool pointerGrabbed = false;
   uint32_t grabUntil = 0;
+  // A cover: something other than its black background has been drawn on it.
+  bool drawnOn = false;
 };
 
 // Handed out by BeginPaint once the display is gone, so painting code needs no special case.
@@ -70,6 +72,27 @@ class NullSurface final : public Surface {
   void DrawMask(Point, const Mask&, Argb) override {}
   void DrawImage(Point, const Image&) override {}
   void DrawLine(Point, Point, Argb) override {}
+};
+
+// What a cover's paints reach (x11_cover.cpp). The server paints a cover black from its
+// background wherever it is exposed, so a black fill adds nothing there until something else has
+// been drawn on it: at 8K each whole fill is a few milliseconds of the server's that a key
+// pressed as the screen turns black would wait behind. The rest goes to the window's surface.
+class CoverSurface final : public Surface {
+ public:
+  void Use(Surface& window, bool& drawn) {
+    window_ = &window;
+    drawn_ = &drawn;
+  }
+  void SetClip(const Rect& clip) override { window_->SetClip(clip); }
+  void FillRect(const Rect& r, Argb colour) override;
+  void DrawMask(Point at, const Mask& mask, Argb colour) override;
+  void DrawImage(Point at, const Image& image) override;
+  void DrawLine(Point from, Point to, Argb colour) override;
+
+ private:
+  Surface* window_ = nullptr;
+  bool* drawn_ = nullptr;
 };
 
 class X11Host final : public Host {
@@ -156,6 +179,9 @@ class X11Host final : public Host {
   void WantRaise();
   // Once a tick, before the sample: a raise put off, and grabs still refused.
   void CoverTick();
+  // The root's events: its size always, other clients' windows only while a cover exists (or
+  // `coverComing`) or the window manager's own window is watched for its end.
+  void WatchRoot(bool coverComing = false);
   bool WindowManagerRuns();
   void Focus(xcb_window_t xid, uint8_t revertTo);
   // x11_geometry.cpp
@@ -211,7 +237,7 @@ class X11Host final : public Host {
   // The bus's part of the wait (x11_desktop_news.cpp): blanking told, its descriptor and
   // deadline folded into the poll, and what poll found read.
   void BusBeforePoll(int& timeout);
-  void BusAfterPoll(short revents);
+  void BusAfterPoll(short revents, HostEvents& sink);
   std::unique_ptr<GlyphCache> glyphs_;
   std::map<WindowId, HostWindow> windows_;
   std::vector<xcb_window_t> aboveCover_;
@@ -257,6 +283,8 @@ class X11Host final : public Host {
   std::bitset<256> keysDown_;  // for telling auto-repeat from a new press
   bool abandoned_ = false;
   NullSurface nullSurface_;
+  CoverSurface coverSurface_;
+  uint32_t rootEvents_ = 0;  // the root's event mask as last selected
 };
 
 }  // namespace pm::host::x11

@@ -35,6 +35,8 @@ class ServerSaver {
   bool TakeActivity();
   // The saver was forced on since the last call; told once.
   bool TakeForced();
+  // Forced on and not taken yet.
+  bool Forced() const { return forced_; }
   // How long the server has seen no input, at `nowMs`: from the last answer, without a request.
   uint32_t IdleMs(uint32_t nowMs) const;
   // The extension's first event number (0 without it).

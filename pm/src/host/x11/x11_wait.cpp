@@ -37,6 +37,7 @@ class CountingSink final : public HostEvents {
   void CloseRequested(WindowId w) override { ++count, inner_.CloseRequested(w); }
   void QuitRequested(QuitReason why) override { ++count, inner_.QuitRequested(why); }
   void ScreenChanged(Size size) override { ++count, inner_.ScreenChanged(size); }
+  void DesktopAsked() override { ++count, inner_.DesktopAsked(); }
 
  private:
   HostEvents& inner_;
@@ -48,6 +49,7 @@ void X11Host::Poll(HostEvents& sink) {
   sampleFresh_ = false;
   TryGrabs(NowMs());
   Deliver(sink);
+  WatchRoot();
   conn_.Flush();
 }
 
@@ -57,6 +59,7 @@ void X11Host::Wait(std::optional<uint32_t> deadlineMs, HostEvents& sink) {
   for (;;) {
     TryGrabs(NowMs());
     Deliver(counting);
+    WatchRoot();
     // Out with what the events just dispatched asked for. A write that finds the socket full
     // reads meanwhile: what it read is in XCB's queue, where poll does not see it.
     conn_.Flush();
@@ -104,7 +107,7 @@ void X11Host::Wait(std::optional<uint32_t> deadlineMs, HostEvents& sink) {
       ending_ = true;
       counting.QuitRequested(QuitReason::Signal);
     }
-    BusAfterPoll(fds[2].revents);
+    BusAfterPoll(fds[2].revents, counting);
     if (n == 2 && (fds[1].revents & (POLLERR | POLLNVAL))) {
       conn_.MarkLost();
     } else if (n == 2 && fds[1].revents != 0) {
