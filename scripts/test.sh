@@ -18,6 +18,23 @@ fuzz_seconds=$2
 waits=${WAITS:-8}
 now() { date +%s; }
 took() { echo $(($(date +%s) - $1)); }
+# The jobs started in the background, stopped with all they started if this script ends first
+# (a failed build, Ctrl-C): nothing else is touched.
+jobs_started=()
+tree() {
+  local c
+  for c in $(cat /proc/"$1"/task/*/children 2>/dev/null); do tree "$c"; done
+  echo "$1"
+}
+stop() {
+  local p
+  for p in "${jobs_started[@]}"; do
+    # shellcheck disable=SC2046  # (one pid a word)
+    kill $(tree "$p") 2>/dev/null || true
+  done
+}
+trap stop EXIT
+trap 'exit 130' INT TERM
 t0=$(now)
 mkdir -p build
 
@@ -25,6 +42,7 @@ mkdir -p build
 # sanitizer build.
 scripts/deb.sh build/deb "$jobs" werror >build/deb.log 2>&1 &
 deb=$!
+jobs_started+=("$deb")
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNOCTRA_SANITIZE=ON \
   -DNOCTRA_WERROR=ON -DNOCTRA_TEST_ONLY= -DNOCTRA_PACKAGE_DIR="$top/build/deb" \
   -DNOCTRA_RELEASE_BIN="$top/build/deb/release/src/noctra" >/dev/null
@@ -46,6 +64,7 @@ t1=$(now)
   cd build/fuzz && ctest -L fuzz --output-on-failure -j "$jobs"
 ) >build/fuzz.log 2>&1 &
 fuzz=$!
+jobs_started+=("$fuzz")
 
 printf '{"version": {"major": 1, "minor": 0}, "local": [{"cores": [{"id": "0", "slots": %d}], "waits": [{"id": "0", "slots": %d}]}]}\n' \
   "$jobs" "$waits" >build/test/resources.json
@@ -60,5 +79,6 @@ echo "Fuzz targets, $fuzz_seconds s each, from their seed corpora:"
 cat build/fuzz.log
 echo "make test: builds ${t_build} s (package and sanitizer tree side by side), ctest ${t_ctest} s," \
   "fuzzing beside it done after ${t_fuzz} s; in all $(took "$t0") s"
+jobs_started=()
 [ "$status" -eq 0 ] || exit "$status"
 exit "$fuzz_status"
