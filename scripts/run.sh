@@ -1,18 +1,33 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Starts Noctra. With a reachable X display it simply runs there, in the current directory
-# (where its Noctra.INI lives). Without one it says so and shows the program at work on a
-# private virtual screen: Xvfb and openbox, the slider moved, the Configure menu, the Corner
-# and About dialogs, the pointer into the activation corner, a key, the window closed, with
-# screenshots of each stage and the written Noctra.INI in one folder.
+# (where its Noctra.INI lives). Without one it says so, installs the demonstration's tools (the
+# demo section of scripts/packages.txt) and shows the program at work on a private virtual
+# screen: Xvfb and openbox, the slider moved, the Configure menu, the Corner and About dialogs,
+# the pointer into the activation corner, a key, the window closed, with screenshots of each
+# stage and the written Noctra.INI in one folder.
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
 bin=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 
-if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
-  exec "$bin"
+# The program itself tells whether the display is reachable: before anything else it connects,
+# and when it cannot it says so in one line and ends with 1.
+if [ -n "${DISPLAY:-}" ]; then
+  err=$(mktemp "${TMPDIR:-/tmp}/noctra-run.XXXXXX")
+  status=0
+  "$bin" 2> >(tee "$err" >&2) || status=$?
+  wait  # for tee
+  said=$(head -n 1 "$err")
+  rm -f "$err"
+  case $status:$said in
+    "1:noctra: cannot open display"* | "1:noctra: display "*" has no such screen" | \
+      "1:noctra: the display closed the connection") ;;
+    *) exit "$status" ;;
+  esac
 fi
 
 echo "No X display is reachable (DISPLAY=${DISPLAY:-unset}); showing Noctra on a private virtual screen instead."
+"$here/setup.sh" demo
 out=$(mktemp -d "${TMPDIR:-/tmp}/noctra-demo.XXXXXX")
 pids=()
 cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; }

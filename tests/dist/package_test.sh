@@ -1,32 +1,28 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Makes the Debian package from the build tree with CPack (as `make deb` does), reads its
-# metadata and contents with dpkg-deb, unpacks it into a scratch root and checks the files. The
-# package is left in <out dir> for the lintian and hardening tests.
-#   package_test.sh <build dir> <out dir>
+# The Debian package that dpkg-buildpackage made (scripts/deb.sh, as make deb does): its
+# metadata and contents read with dpkg-deb, its file dates, and the files unpacked into a
+# scratch root.
+#   package_test.sh <dir with the package>
 set -Eeuo pipefail
 trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
-build=$1
-out=$2
+dir=$1
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/checks.sh"
+src=$(cd "$here/../.." && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/noctra-deb-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-rm -rf "$out"
-cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1 ||
-  fail "cpack: $(cat "$work/cpack.log")"
-debs=("$work"/out/*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made ${debs[*]}"
-deb=${debs[0]}
-[ "$(basename "$deb")" = "noctra_2.0-1_$(dpkg --print-architecture).deb" ] ||
-  fail "the package is called $(basename "$deb")"
+version=$(dpkg-parsechangelog -l "$src/debian/changelog" -S Version)
+deb=$dir/noctra_${version}_$(dpkg --print-architecture).deb
+[ -f "$deb" ] || fail "no $deb: $(ls "$dir")"
+[ -f "$dir/noctra_${version}.dsc" ] || fail "no source package noctra_${version}.dsc in $dir"
 
 # Metadata.
 info=$(dpkg-deb -I "$deb")
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = noctra ] || fail "Package: $(field Package)"
-[ "$(field Version)" = 2.0-1 ] || fail "Version: $(field Version)"
+[ "$(field Version)" = "$version" ] || fail "Version: $(field Version), not $version"
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] ||
   fail "Architecture: $(field Architecture)"
 [ -n "$(field Maintainer)" ] || fail "no Maintainer in: $info"
@@ -34,44 +30,64 @@ field() { dpkg-deb -f "$deb" "$1"; }
 long=$(field Description | awk 'length > 80')
 [ -z "$long" ] || fail "description lines over 80 characters: $long"
 
-# Contents: the four files of an install and the package's own three under /usr, owned
+# The glyph tables linked into the program are rendered from fonts-liberation: the package
+# names the source it was built with.
+liberation=$(dpkg-query -W -f='${source:Package} (= ${source:Version})' fonts-liberation)
+[ "$(field Built-Using)" = "$liberation" ] ||
+  fail "Built-Using: $(field Built-Using), not $liberation"
+
+# Contents: the four files of an install and the package's own two under /usr, owned
 # by root, with the usual modes.
 listing=$(dpkg-deb -c "$deb")
 files=$(printf '%s\n' "$listing" | awk '$1 !~ /^d/ {print $1, $2, $6}' | sort)
 want=$(printf '%s\n' \
   '-rwxr-xr-x root/root ./usr/bin/noctra' \
   '-rw-r--r-- root/root ./usr/share/applications/noctra.desktop' \
-  '-rw-r--r-- root/root ./usr/share/doc/noctra/changelog.Debian.gz' \
+  '-rw-r--r-- root/root ./usr/share/doc/noctra/changelog.gz' \
   '-rw-r--r-- root/root ./usr/share/doc/noctra/copyright' \
   '-rw-r--r-- root/root ./usr/share/icons/hicolor/32x32/apps/noctra.png' \
-  '-rw-r--r-- root/root ./usr/share/lintian/overrides/noctra' \
   '-rw-r--r-- root/root ./usr/share/man/man1/noctra.1.gz' | sort)
 [ "$files" = "$want" ] || fail "package contents:
 $listing"
 odd=$(awk '$1 ~ /^d/ && ($1 != "drwxr-xr-x" || $2 != "root/root")' <<<"$listing")
 [ -z "$odd" ] || fail "folders not 0755 root/root: $odd"
 
+# Reproducible: every member, and the archive's own members, dated by debian/changelog's
+# latest entry (SOURCE_DATE_EPOCH), not by the build.
+epoch=$(dpkg-parsechangelog -l "$src/debian/changelog" -S Timestamp)
+when=$(TZ=UTC date -d "@$epoch" '+%Y-%m-%d %H:%M')
+late=$(TZ=UTC dpkg-deb -c "$deb" | awk -v w="$when" '$4 " " $5 != w')
+[ -z "$late" ] || fail "members not dated $when (debian/changelog): $late"
+when=$(TZ=UTC LC_ALL=C date -d "@$epoch" '+%b %e %H:%M %Y')
+late=$(TZ=UTC LC_ALL=C ar tv "$deb" | awk -v w="$when" '{d = $4 " " $5 " " $6 " " $7} d != w')
+[ -z "$late" ] || fail "archive members not dated $when (debian/changelog): $late"
+
 # Unpacked, the files are those of an install under /usr.
 dpkg-deb -x "$deb" "$work/root"
 check_installed "$work/root" /usr
 
-# The changelog is CHANGELOG, of the package's version; the copyright file is machine-readable
-# and carries LICENSE's terms word for word.
-src=$(cd "$here/../.." && pwd)
+# The changelog is debian/changelog (a native package's, so changelog.gz), of the package's
+# version; the copyright file is debian/copyright: machine-readable, LICENSE's terms word for
+# word for the tree, and stanzas of their own for the lettering made from other packages' fonts.
 doc=$work/root/usr/share/doc/noctra
-cmp -s <(zcat "$doc/changelog.Debian.gz") "$src/CHANGELOG" ||
-  fail "changelog.Debian.gz is not CHANGELOG"
-[ "$(dpkg-parsechangelog -l "$src/CHANGELOG" -S Version)" = "$(field Version)" ] ||
-  fail "CHANGELOG's latest version is not the package's $(field Version)"
+cmp -s <(zcat "$doc/changelog.gz") "$src/debian/changelog" ||
+  fail "changelog.gz is not debian/changelog"
+cmp -s "$doc/copyright" "$src/debian/copyright" || fail "the copyright file is not debian/copyright"
 [ "$(head -n 1 "$doc/copyright")" = \
   "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
   fail "the copyright file is not in the machine-readable format"
-terms=$(awk 'on { sub(/^ /, ""); sub(/^\.$/, ""); print }
+terms=$(awk 'on && $0 == "" { exit } on { sub(/^ /, ""); sub(/^\.$/, ""); print }
   prev == "" && $0 == "License: Expat" { on = 1 } { prev = $0 }' "$doc/copyright")
 cmp -s <(printf '%s\n' "$terms") <(tail -n +5 "$src/LICENSE") ||
   fail "the copyright file's licence is not LICENSE's"
 grep -qx "Copyright: $(sed -n 's/^Copyright (c) //p' "$src/LICENSE")" "$doc/copyright" ||
   fail "the copyright file does not name LICENSE's holders"
+stanza=$(awk -v RS= '/^Files: res\/about\.bmp/' "$doc/copyright")
+grep -qx 'License: AGPL-3 with Font exception' <<<"$stanza" ||
+  fail "no AGPL-3 stanza for the About picture's lettering: $stanza"
+grep -q 'fonts-urw-base35' "$doc/copyright" || fail "the copyright file does not name fonts-urw-base35"
+grep -qx 'License: GPL-2 with Font exception' "$doc/copyright" ||
+  fail "the copyright file gives no licence for the glyph tables from fonts-liberation"
 
 # Every library the program needs is declared: the package that holds it is in Depends.
 depends=$(field Depends)
@@ -86,6 +102,4 @@ while read -r soname; do
   grep -qxF "$package" <<<"$declared" ||
     fail "Depends lacks $package (for $soname): $depends"
 done < <(readelf -d "$work/root/usr/bin/noctra" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
-mkdir -p "$out"
-cp "$deb" "$out/"
 echo "Debian package: ok"
