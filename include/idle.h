@@ -40,6 +40,12 @@ BOOL IsInActivationCorner(POINTL ptlPointer, RECTL rclDesktop);
 // monitor's corner nearest to it (monitors count as far as they lie on the desktop).
 POINTL ReachableCorner(ULONG corner, RECTL rclDesktop, const RECTL* prclMonitors, ULONG cMonitors);
 
+// Of the cMonitors monitors in prclMonitors, keeps, in their order, those that ReachableCorner
+// takes for one of the four corners (at most four); returns how many. ReachableCorner gives
+// the same on what is kept, and on what is kept with more monitors after it as on all of
+// them: a desktop of more monitors than a table holds is read a tableful at a time.
+ULONG KeepCornerMonitors(RECTL rclDesktop, RECTL* prclMonitors, ULONG cMonitors);
+
 // IsInActivationCorner for Settings.activationCorner on a desktop of monitors: the same band,
 // taken at ReachableCorner.
 BOOL IsInReachableCorner(POINTL ptlPointer, RECTL rclDesktop, const RECTL* prclMonitors,
