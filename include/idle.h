@@ -27,7 +27,8 @@ typedef ULONG (*PFNCLOCK)(void);
 // while waitMinutes > 0. flDesktop is DeskQueryNews's news (DQN_*), 0 when there is none:
 // activity or an inhibition starts the wait again, DQN_BLANK blanks as the corner does,
 // DQN_UNBLANK ends blanking, and activity ends a blanking that the wait began (outside the
-// corner). The clock is read only when idle time accumulates.
+// corner); with DQN_POINTERAWAY the pointer is in no corner. The clock is read only when idle
+// time accumulates.
 VOID IdleDecide(const POINTL* pptlPointer, const BYTE* keyTable, ULONG flDesktop, PFNCLOCK pfnClock,
                 const SETTINGS* pSettings, const IDLESTATE* pState, IDLEDECISION* pDecision);
 

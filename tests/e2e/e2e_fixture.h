@@ -69,6 +69,8 @@ class Desktop : public ::testing::Test {
   // status 0 (or was killed by KillApp) and reported no fault, or was not started since the
   // last EndApp.
   std::string EndApp();
+  // DISPLAY for the program: the server's, on `appScreen`.
+  std::string AppDisplay() const;
   // The program's standard output and error so far.
   std::string Output() const;
 
@@ -110,6 +112,8 @@ class Desktop : public ::testing::Test {
   void RootSize(int& width, int& height);
 
   int screenWidth = 1024, screenHeight = 768;  // of the server SetUp starts
+  int screens = 1;                             // X screens of that server
+  int appScreen = 0;                           // the one the program and `dpy` are on
   std::unique_ptr<xenv::Server> server;
   Display* dpy = nullptr;
   pid_t app = -1;

@@ -84,5 +84,33 @@ TEST_F(MonitorsOnX, TwentyMonitorsKeepTheRuleOfTheNearestMonitor) {
   EXPECT_TRUE(WaitFor([&] { return Cover() == 0; }));
 }
 
+// A display of two X screens, the program on the second: the pointer in the first one's lower
+// left is in none of the second's corners, whatever its place there; in the second's it is.
+class TwoScreensOnX : public Desktop {
+ protected:
+  TwoScreensOnX() {
+    windowManager = false;
+    screens = 2;
+    appScreen = 1;
+  }
+  void MoveOn(int screen, int x, int y) {
+    server->Xdotool(
+        {"mousemove", "--screen", std::to_string(screen), std::to_string(x), std::to_string(y)});
+  }
+};
+
+TEST_F(TwoScreensOnX, ThePointerIsInTheCornerOnlyOnTheProgramsScreen) {
+  StartApp();
+  MoveOn(1, 500, 400);
+  MoveOn(0, 0, 767);  // the first screen's lower-left pixel
+  ASSERT_TRUE(WaitTicks(3));
+  EXPECT_EQ(Cover(), 0u) << "the other screen's corner blanked the program's";
+  MoveOn(1, 0, 767);
+  ASSERT_TRUE(WaitFor([&] { return Cover() != 0; })) << "its own screen's corner did not blank";
+  // Off to the other screen, into the place of the corner there: out of this one's corner.
+  MoveOn(0, 0, 767);
+  EXPECT_TRUE(WaitFor([&] { return Cover() == 0; }));
+}
+
 }  // namespace
 }  // namespace e2e

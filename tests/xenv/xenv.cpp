@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -125,9 +126,12 @@ bool Server::StartXvfb(const Options& options, std::string& error) {
     if (fs::exists("/tmp/.X11-unix/X" + sn) || fs::exists("/tmp/.X" + sn + "-lock")) continue;
     int ready[2];
     if (pipe2(ready, O_CLOEXEC) != 0) break;
-    Spawned x = Spawn({"Xvfb", ":" + sn, "-screen", "0", screen, "-noreset", "-nolisten", "tcp",
-                       "-displayfd", std::to_string(ready[1])},
-                      "", {}, false, true, ready[1]);
+    std::vector<std::string> argv = {"Xvfb", ":" + sn};
+    for (int i = 0; i < std::max(1, options.screens); ++i)
+      argv.insert(argv.end(), {"-screen", std::to_string(i), screen});
+    argv.insert(argv.end(),
+                {"-noreset", "-nolisten", "tcp", "-displayfd", std::to_string(ready[1])});
+    Spawned x = Spawn(argv, "", {}, false, true, ready[1]);
     close(ready[1]);
     if (x.pid < 0) {
       close(ready[0]);

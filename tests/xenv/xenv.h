@@ -17,6 +17,7 @@ struct Options {
   bool windowManager = false;  // start openbox and wait until it owns WM_S0
   int width = 1024;
   int height = 768;
+  int screens = 1;  // X screens of that size, side by side as the server lays them out
 };
 
 struct RunResult {

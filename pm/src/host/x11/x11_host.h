@@ -221,6 +221,7 @@ class X11Host final : public Host {
   // read before any event is taken: the tick asks for the pointer and then the key table.
   Point lastPointer_;
   unsigned lastMask_ = 0;
+  bool pointerAway_ = false;  // on another screen of the display
   std::bitset<256> lastKeys_;
   bool sampleFresh_ = false;
   std::vector<Event> deferred_;
