@@ -137,11 +137,12 @@ struct KeyEvent {
 
 // What the desktop saw or asked since the host was last asked (Host::TakeDesktopNews).
 struct DesktopNews {
-  bool activity = false;     // input or a program's reset of the idle time that sampling misses
-  bool inhibited = false;    // held now, not since: a program asks that waiting not blank
-  bool blank = false;        // blank now (the desktop's own command, or a program's request)
-  bool unblank = false;      // end blanking (a program's request)
-  bool pointerAway = false;  // now: the pointer is on another screen of the display
+  bool activity = false;   // input or a program's reset of the idle time that sampling misses
+  bool inhibited = false;  // held now, not since: a program asks that waiting not blank
+  bool blank = false;      // blank now (the desktop's own command, or a program's request)
+  bool unblank = false;    // end blanking (a program's request)
+  // Now, as last sampled: the pointer is on another screen of the display.
+  bool pointerAway = false;
   bool operator==(const DesktopNews&) const = default;
 };
 
