@@ -132,22 +132,40 @@ TEST_F(FrameTest, WindowManagerHintsAreTheConventionsStructures) {
     const char* what;
     Rect outer;
     bool shellPosition;
+    bool sizeBorder;
     long flags;  // WM_SIZE_HINTS' flags
     int x, y;    // X's, y down from the top of the 1024 x 768 screen
   } cases[] = {
       // A position of the program's own is marked the user's too, so window managers keep it.
-      {"placed", {10, 10, 200, 100}, false, USPosition | PPosition | PSize | PWinGravity, 10, 658},
+      // Without a sizing border the size is fixed: minimum and maximum are the size.
+      {"placed",
+       {10, 10, 200, 100},
+       false,
+       false,
+       USPosition | PPosition | PSize | PMinSize | PMaxSize | PWinGravity,
+       10,
+       658},
       {"placed off the screen",
        {-50, 700, 120, 90},
        false,
-       USPosition | PPosition | PSize | PWinGravity,
+       false,
+       USPosition | PPosition | PSize | PMinSize | PMaxSize | PWinGravity,
        -50,
        -22},
-      {"placed by the shell", {10, 10, 200, 100}, true, PSize | PWinGravity, 0, 0},
+      {"placed by the shell",
+       {10, 10, 200, 100},
+       true,
+       false,
+       PSize | PMinSize | PMaxSize | PWinGravity,
+       0,
+       0},
+      {"with a sizing border", {10, 10, 200, 100}, true, true, PSize | PWinGravity, 0, 0},
   };
   for (const Case& t : cases) {
     SCOPED_TRACE(t.what);
     WindowSpec spec = FrameSpec(t.outer, t.shellPosition);
+    spec.decor.sizeBorder = t.sizeBorder;
+    spec.decor.dlgBorder = !t.sizeBorder;
     spec.className = "noctra";
     spec.transientFor = owner;
     const WindowId w = host->CreateWindow(spec);
@@ -167,10 +185,17 @@ TEST_F(FrameTest, WindowManagerHintsAreTheConventionsStructures) {
     EXPECT_EQ(size.width, t.outer.cx);  // no window manager: no decorations
     EXPECT_EQ(size.height, t.outer.cy);
     EXPECT_EQ(size.win_gravity, NorthWestGravity);
-    // Nothing else is set: minimum, maximum, increments, aspects and base size are 0.
+    if (t.flags & PMaxSize) {
+      EXPECT_EQ(size.min_width, t.outer.cx);
+      EXPECT_EQ(size.max_width, t.outer.cx);
+      EXPECT_EQ(size.min_height, t.outer.cy);
+      EXPECT_EQ(size.max_height, t.outer.cy);
+    }
+    // Nothing else is set: increments, aspects and base size are 0.
     std::vector<long> words(18, 0);
     words[0] = t.flags, words[1] = t.x, words[2] = t.y;
     words[3] = t.outer.cx, words[4] = t.outer.cy, words[17] = NorthWestGravity;
+    if (t.flags & PMaxSize) words[5] = words[7] = t.outer.cx, words[6] = words[8] = t.outer.cy;
     EXPECT_EQ(LongProperty(x, "WM_NORMAL_HINTS"), words);
 
     EXPECT_EQ(StoredAs(probe, x, "WM_HINTS"), (Stored{"WM_HINTS", 32, 9}));
@@ -256,9 +281,19 @@ TEST_F(FrameTest, ShowStatesGoThroughTheWindowManager) {
   Pump(200);
   Rect normal = rec.Last(Event::Configured)->rect;
   EXPECT_EQ((Size{normal.cx, normal.cy}), (Size{450, 200}));
-  // Without a sizing border the user cannot resize, yet maximise still works.
+  // Without a sizing border the user cannot resize, yet maximise still works: the size is told
+  // fixed in the normal state only.
+  auto fixedSize = [&] {
+    XSizeHints size = {};
+    long supplied = 0;
+    return XGetWMNormalHints(probe, Xid(w), &size, &supplied) && (size.flags & PMaxSize) &&
+           (size.flags & PMinSize) && size.min_width == size.max_width &&
+           size.min_height == size.max_height;
+  };
+  EXPECT_TRUE(fixedSize());
   host->SetShowState(w, ShowState::Maximized);
   ASSERT_TRUE(PumpUntil(state(ShowState::Maximized)));
+  EXPECT_FALSE(fixedSize());
   PumpUntil([&] { return rec.Last(Event::Configured)->rect.cx == 1024; }, 1000);
   EXPECT_EQ(rec.Last(Event::Configured)->rect.cx, 1024);
   host->SetShowState(w, ShowState::Normal);
@@ -268,6 +303,7 @@ TEST_F(FrameTest, ShowStatesGoThroughTheWindowManager) {
   })) << rec.Last(Event::Configured)->rect.x
       << "," << rec.Last(Event::Configured)->rect.y << " " << rec.Last(Event::Configured)->rect.cx
       << "x" << rec.Last(Event::Configured)->rect.cy;
+  EXPECT_TRUE(fixedSize());
   host->SetShowState(w, ShowState::Minimized);
   ASSERT_TRUE(PumpUntil(state(ShowState::Minimized)));
   host->SetShowState(w, ShowState::Normal);

@@ -90,7 +90,21 @@ void X11Host::OnConfigureNotify(const xcb_configure_notify_event_t& e, HostEvent
   if (hw->pendingResize) {
     Size want = {hw->outer.cx - hw->insets.left - hw->insets.right,
                  hw->outer.cy - hw->insets.top - hw->insets.bottom};
-    if (hw->content == want || hw->state != ShowState::Normal) hw->pendingResize = false;
+    if (hw->content == want || hw->state != ShowState::Normal) {
+      hw->pendingResize = false;
+      hw->refusals = 0;
+    } else if ((e.response_type & 0x80) != 0) {
+      // The window manager's own word (a synthetic event) with another size: the size asked
+      // for is refused. Once may be a window manager still busy managing the window, which
+      // tells the size it found; asked again and refused again, the size is its own (a tiling
+      // window manager's tile), and the frame takes the size it is given.
+      if (++hw->refusals < 2) {
+        Resize(*hw, want);
+      } else {
+        hw->pendingResize = false;
+        hw->sizeImposed = true;
+      }
+    }
   } else {
     KeepUserSize(*hw);
   }

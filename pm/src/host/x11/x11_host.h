@@ -44,6 +44,13 @@ struct HostWindow {
   bool gone = false;        // destroyed by another client: nothing more is asked of its window
   bool shown = false;       // Show(true) and not withdrawn since: the window manager has it
   bool managed = false;     // inside a window manager's frame (its last ReparentNotify)
+  // The content size last told in WM_NORMAL_HINTS, and whether as fixed.
+  Size hintedSize;
+  bool hintedFixed = false;
+  // The window manager answered a resize with another size (a tiling window manager's tile):
+  // from then on the frame takes the sizes it is given, until the program asks for one.
+  bool sizeImposed = false;
+  uint8_t refusals = 0;  // of the size last asked for
   xcb_cursor_t cursor = 0;
   std::unique_ptr<WindowSurface> surface;
   // What the sink was last told, so only changes are reported.
@@ -130,6 +137,7 @@ class X11Host final : public Host {
   void SetMotifHints(const HostWindow& hw);
   void SetNetState(HostWindow& hw, xcb_atom_t a, xcb_atom_t b, bool on);
   void SetWmHints(const HostWindow& hw, bool iconic);
+  void HintSize(HostWindow& hw, Size content, bool fixed);
   void Iconify(const HostWindow& hw);
   void Raise(xcb_window_t xid);
   // x11_popup.cpp
@@ -149,7 +157,7 @@ class X11Host final : public Host {
   void ReadState(HostWindow& hw);
   void FitContent(HostWindow& hw);
   void KeepUserSize(HostWindow& hw);
-  void Resize(const HostWindow& hw, Size content);
+  void Resize(HostWindow& hw, Size content);
   void Report(WindowId id, HostWindow& hw, HostEvents& sink);
 
   // x11_wait.cpp

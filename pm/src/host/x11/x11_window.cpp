@@ -92,21 +92,29 @@ void X11Host::CreateFrame(HostWindow& hw, const WindowSpec& spec) {
     SetItems(c, xid, a.netWmState, XCB_ATOM_ATOM, skip);
   }
 
-  // The program's size; a position of its own counts as the user's too, or window managers
-  // place the window themselves.
-  SizeHints size = {.flags = kProgramSize | kWinGravity,
-                    .width = r.cx,
-                    .height = r.cy,
-                    .winGravity = XCB_GRAVITY_NORTH_WEST};
-  if (!spec.shellPosition) {
-    size.flags |= kUserPosition | kProgramPosition;
-    size.x = r.x;
-    size.y = r.y;
-  }
-  WriteNormalHints(c, xid, size);
+  // The program's size, and its position unless the shell chooses one.
+  hw.hintedSize = hw.content;
+  hw.hintedFixed = !spec.decor.sizeBorder;
+  WriteNormalHints(
+      c, xid,
+      FrameSizeHints(hw.content,
+                     spec.shellPosition ? std::nullopt : std::optional<Point>({r.x, r.y}),
+                     hw.hintedFixed));
   SetMotifHints(hw);
   // Ask the window manager for its decoration sizes before the window is shown.
   SendToRoot(c, conn_.root(), xid, a.netRequestFrameExtents, {});
+}
+
+// A frame without a sizing border tells its size as fixed while it is in the normal state, and
+// tells it again before it asks for another; maximised, it is not fixed, or the window manager
+// could not maximise it (back in the normal state, FitContent tells it fixed again).
+void X11Host::HintSize(HostWindow& hw, Size content, bool fixed) {
+  if (hw.kind != WindowKind::Frame) return;
+  fixed = fixed && !hw.decor.sizeBorder;
+  if (content == hw.hintedSize && fixed == hw.hintedFixed) return;
+  hw.hintedSize = content;
+  hw.hintedFixed = fixed;
+  WriteNormalHints(conn_.xcb(), hw.xid, FrameSizeHints(content, std::nullopt, fixed));
 }
 
 void X11Host::SetWmHints(const HostWindow& hw, bool iconic) {
@@ -231,6 +239,7 @@ void X11Host::SetShowState(WindowId w, ShowState state) {
         }
       }
       hw->minimizeRequested = false;
+      if (state == ShowState::Maximized) HintSize(*hw, hw->content, false);
       SetNetState(*hw, a.netWmStateMaxVert, a.netWmStateMaxHorz, state == ShowState::Maximized);
       break;
   }
