@@ -123,6 +123,8 @@ void Desktop::SetUp() {
   XSetErrorHandler(IgnoreXErrors);
   std::string error;
   server = xenv::Server::Start({.windowManager = windowManager,
+                                .tiling = tiling,
+                                .i3Config = i3Config,
                                 .width = screenWidth,
                                 .height = screenHeight,
                                 .screens = screens},

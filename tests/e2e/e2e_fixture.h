@@ -43,6 +43,8 @@ class Desktop : public ::testing::Test {
   void TearDown() override;
 
   bool windowManager = true;  // false: a bare X server, as on a machine without a desktop
+  bool tiling = false;        // i3 instead of openbox, with `i3Config` after its own few lines
+  std::string i3Config;
   // true: a private session bus for the program (busAddress); otherwise it finds none.
   bool sessionBus = false;
   std::string busAddress;
