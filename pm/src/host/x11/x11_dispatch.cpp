@@ -11,7 +11,7 @@ namespace pm::host::x11 {
 
 void X11Host::Dispatch(const xcb_generic_event_t& ev, HostEvents& sink) {
   if (TakeInputEvent(ev)) return;
-  if (monitors_.IsNotify(ev.response_type)) return monitors_.Refresh(ReplyTimeoutMs());
+  if (monitors_.IsNotify(ev.response_type)) return monitors_.MarkStale();
   switch (ev.response_type & 0x7F) {
     case 0:
       return OnError(reinterpret_cast<const xcb_generic_error_t&>(ev));
@@ -74,7 +74,7 @@ void X11Host::OnConfigureNotify(const xcb_configure_notify_event_t& e, HostEvent
       if ((e.response_type & 0x80) != 0) return;
       // Also the sign of a monitor set by hand (xrandr --setmonitor), which RandR tells no
       // other way.
-      monitors_.Refresh(ReplyTimeoutMs());
+      monitors_.MarkStale();
       OnScreenSize({e.width, e.height}, sink);
       return;
     }

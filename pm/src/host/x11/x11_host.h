@@ -84,7 +84,7 @@ class X11Host final : public Host {
 
   uint32_t NowMs() override;
   Size ScreenSize() override;
-  std::span<const Rect> Monitors() override { return monitors_.InPm(screen_); }
+  std::span<const Rect> Monitors() override { return monitors_.InPm(screen_, ReplyTimeoutMs()); }
   Point PointerPos() override;
   void KeyTable(std::span<uint8_t, 256> table) override;
   DesktopNews TakeDesktopNews() override;  // x11_desktop_news.cpp
@@ -127,8 +127,7 @@ class X11Host final : public Host {
   // `deferred_` for the next Wait or Poll, in their order.
   void CollectQueued();
   // An event of the keyboard extension or of the screen-saver extension: taken in
-  // at once wherever it is met. (RandR's notifications are not: they ask a question, which
-  // waits for the dispatch.)
+  // at once wherever it is met. (RandR's notifications wait for the dispatch.)
   bool TakeInputEvent(const xcb_generic_event_t& ev);
 
   // x11_window.cpp
