@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Under a tiling window manager (i3). The main window has no sizing border, so it says its size
-// is fixed and i3 floats it at that size; forced to tile, it takes the tile's size as a
-// maximised frame takes the screen: the menu bar under the title, the client painted to every
-// edge, the pull-down under its menu item.
+// Under a tiling window manager (i3). The main window can be maximised, so it is no window of a
+// fixed size, and i3 tiles it: it takes the tile's size as a maximised frame takes the screen,
+// with the menu bar under the title, the client painted to every edge, the pull-down under its
+// menu item. Floating, it keeps its own size.
 #include "e2e_fixture.h"
 
 namespace e2e {
@@ -48,19 +48,19 @@ class TilingOnX : public Desktop {
   }
 };
 
-TEST_F(TilingOnX, TheMainWindowFloatsAtItsOwnSize) {
+class FloatingOnX : public TilingOnX {
+ protected:
+  FloatingOnX() { i3Config = "for_window [class=\"noctra\"] floating enable\n"; }
+};
+
+TEST_F(FloatingOnX, TheMainWindowKeepsItsOwnSize) {
   StartApp();
   int width = 0, height = 0;
   EXPECT_TRUE(WaitFor([&] { return Outer(width, height) && width == 450 && height == 200; }))
       << width << "x" << height;
 }
 
-class TiledOnX : public TilingOnX {
- protected:
-  TiledOnX() { i3Config = "for_window [class=\"noctra\"] floating disable\n"; }
-};
-
-TEST_F(TiledOnX, TheMainWindowTakesTheTilesSizeAndIsLaidOutInIt) {
+TEST_F(TilingOnX, TheMainWindowTakesTheTilesSizeAndIsLaidOutInIt) {
   StartApp();
   int x = 0, y = 0, width = 0, height = 0;
   ASSERT_TRUE(WaitFor([&] { return Placed(x, y, width, height) && width > 1000; }))

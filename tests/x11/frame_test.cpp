@@ -132,14 +132,16 @@ TEST_F(FrameTest, WindowManagerHintsAreTheConventionsStructures) {
     const char* what;
     Rect outer;
     bool shellPosition;
-    bool sizeBorder;
+    bool sizeBorder, maxButton;
     long flags;  // WM_SIZE_HINTS' flags
     int x, y;    // X's, y down from the top of the 1024 x 768 screen
   } cases[] = {
       // A position of the program's own is marked the user's too, so window managers keep it.
-      // Without a sizing border the size is fixed: minimum and maximum are the size.
+      // Without a sizing border or a maximise button the size is fixed: minimum and maximum
+      // are the size.
       {"placed",
        {10, 10, 200, 100},
+       false,
        false,
        false,
        USPosition | PPosition | PSize | PMinSize | PMaxSize | PWinGravity,
@@ -149,6 +151,7 @@ TEST_F(FrameTest, WindowManagerHintsAreTheConventionsStructures) {
        {-50, 700, 120, 90},
        false,
        false,
+       false,
        USPosition | PPosition | PSize | PMinSize | PMaxSize | PWinGravity,
        -50,
        -22},
@@ -156,16 +159,19 @@ TEST_F(FrameTest, WindowManagerHintsAreTheConventionsStructures) {
        {10, 10, 200, 100},
        true,
        false,
+       false,
        PSize | PMinSize | PMaxSize | PWinGravity,
        0,
        0},
-      {"with a sizing border", {10, 10, 200, 100}, true, true, PSize | PWinGravity, 0, 0},
+      {"with a sizing border", {10, 10, 200, 100}, true, true, false, PSize | PWinGravity, 0, 0},
+      {"with a maximise button", {10, 10, 200, 100}, true, false, true, PSize | PWinGravity, 0, 0},
   };
   for (const Case& t : cases) {
     SCOPED_TRACE(t.what);
     WindowSpec spec = FrameSpec(t.outer, t.shellPosition);
     spec.decor.sizeBorder = t.sizeBorder;
     spec.decor.dlgBorder = !t.sizeBorder;
+    spec.decor.maxButton = t.maxButton;
     spec.className = "noctra";
     spec.transientFor = owner;
     const WindowId w = host->CreateWindow(spec);
@@ -264,6 +270,38 @@ TEST_F(FrameTest, OuterSizeWithDecorationsIsTheRequestedOne) {
   EXPECT_EQ(e->state, ShowState::Normal);
 }
 
+// A frame of a fixed size (no sizing border, no maximise button) tells each new size it asks
+// for as fixed before it asks, so the window manager lets it take it.
+TEST_F(FrameTest, AFixedSizeFollowsTheSizesAskedFor) {
+  ASSERT_NO_FATAL_FAILURE(Start(true));
+  WindowSpec spec = FrameSpec({100, 100, 450, 200}, true);
+  spec.decor.maxButton = false;
+  const WindowId w = host->CreateWindow(spec);
+  host->Show(w, true);
+  auto outerIs = [&](int cx, int cy) {
+    return [&, cx, cy] {
+      const Event* e = rec.Last(Event::Configured);
+      XWindowAttributes a;
+      return e != nullptr && e->insets.top > 0 && e->rect.cx == cx && e->rect.cy == cy &&
+             XGetWindowAttributes(probe, TopLevelOf(Xid(w)), &a) &&
+             a.width + 2 * a.border_width == cx && a.height + 2 * a.border_width == cy;
+    };
+  };
+  ASSERT_TRUE(PumpUntil(outerIs(450, 200))) << Trace();
+  const Rect at = rec.Last(Event::Configured)->rect;
+  host->SetOuterRect(w, {at.x, at.y, 300, 150});
+  ASSERT_TRUE(PumpUntil(outerIs(300, 150))) << Trace();
+  XSizeHints size = {};
+  long supplied = 0;
+  ASSERT_TRUE(XGetWMNormalHints(probe, Xid(w), &size, &supplied));
+  const Insets in = rec.Last(Event::Configured)->insets;
+  EXPECT_EQ(size.flags & (PMinSize | PMaxSize), PMinSize | PMaxSize);
+  EXPECT_EQ(size.min_width, 300 - in.left - in.right);
+  EXPECT_EQ(size.max_width, 300 - in.left - in.right);
+  EXPECT_EQ(size.min_height, 150 - in.top - in.bottom);
+  EXPECT_EQ(size.max_height, 150 - in.top - in.bottom);
+}
+
 TEST_F(FrameTest, ShowStatesGoThroughTheWindowManager) {
   ASSERT_NO_FATAL_FAILURE(Start(true));
   WindowId w = host->CreateWindow(FrameSpec({50, 300, 450, 200}));
@@ -281,19 +319,9 @@ TEST_F(FrameTest, ShowStatesGoThroughTheWindowManager) {
   Pump(200);
   Rect normal = rec.Last(Event::Configured)->rect;
   EXPECT_EQ((Size{normal.cx, normal.cy}), (Size{450, 200}));
-  // Without a sizing border the user cannot resize, yet maximise still works: the size is told
-  // fixed in the normal state only.
-  auto fixedSize = [&] {
-    XSizeHints size = {};
-    long supplied = 0;
-    return XGetWMNormalHints(probe, Xid(w), &size, &supplied) && (size.flags & PMaxSize) &&
-           (size.flags & PMinSize) && size.min_width == size.max_width &&
-           size.min_height == size.max_height;
-  };
-  EXPECT_TRUE(fixedSize());
+  // Without a sizing border the user cannot resize, yet maximise still works.
   host->SetShowState(w, ShowState::Maximized);
   ASSERT_TRUE(PumpUntil(state(ShowState::Maximized)));
-  EXPECT_FALSE(fixedSize());
   PumpUntil([&] { return rec.Last(Event::Configured)->rect.cx == 1024; }, 1000);
   EXPECT_EQ(rec.Last(Event::Configured)->rect.cx, 1024);
   host->SetShowState(w, ShowState::Normal);
@@ -303,7 +331,6 @@ TEST_F(FrameTest, ShowStatesGoThroughTheWindowManager) {
   })) << rec.Last(Event::Configured)->rect.x
       << "," << rec.Last(Event::Configured)->rect.y << " " << rec.Last(Event::Configured)->rect.cx
       << "x" << rec.Last(Event::Configured)->rect.cy;
-  EXPECT_TRUE(fixedSize());
   host->SetShowState(w, ShowState::Minimized);
   ASSERT_TRUE(PumpUntil(state(ShowState::Minimized)));
   host->SetShowState(w, ShowState::Normal);

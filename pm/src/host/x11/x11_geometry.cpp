@@ -33,7 +33,7 @@ void X11Host::SetOuterRect(WindowId w, const Rect& outer) {
   hw->pendingResize = true;
   // Same position: resize only, so a placement the window manager chose is not undone.
   if (moved) {
-    HintSize(*hw, hw->content, hw->state == ShowState::Normal);
+    HintSize(*hw, hw->content);
     const uint32_t values[] = {static_cast<uint32_t>(r.x), static_cast<uint32_t>(r.y), r.cx, r.cy};
     xcb_configure_window(conn_.xcb(), hw->xid,
                          XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
@@ -46,7 +46,7 @@ void X11Host::SetOuterRect(WindowId w, const Rect& outer) {
 }
 
 void X11Host::Resize(HostWindow& hw, Size content) {
-  HintSize(hw, content, hw.state == ShowState::Normal);
+  HintSize(hw, content);
   const WireRect r = ToWire(0, 0, content.cx, content.cy);
   const uint32_t values[] = {r.cx, r.cy};
   xcb_configure_window(conn_.xcb(), hw.xid, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
@@ -94,11 +94,11 @@ void X11Host::KeepUserSize(HostWindow& hw) {
 // Keeps the outer size as requested when the decorations become known or change.
 void X11Host::FitContent(HostWindow& hw) {
   if (hw.kind != WindowKind::Frame || hw.state != ShowState::Normal) return;
-  if (hw.sizeImposed) return HintSize(hw, hw.content, true);
+  if (hw.sizeImposed) return HintSize(hw, hw.content);
   const WireRect r = ToWire(0, 0, int64_t{hw.outer.cx} - hw.insets.left - hw.insets.right,
                             int64_t{hw.outer.cy} - hw.insets.top - hw.insets.bottom);
   const Size want = {r.cx, r.cy};
-  HintSize(hw, want, true);
+  HintSize(hw, want);
   if (want == hw.content) return;
   hw.content = want;
   hw.pendingResize = true;

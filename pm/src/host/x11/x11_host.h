@@ -44,9 +44,7 @@ struct HostWindow {
   bool gone = false;        // destroyed by another client: nothing more is asked of its window
   bool shown = false;       // Show(true) and not withdrawn since: the window manager has it
   bool managed = false;     // inside a window manager's frame (its last ReparentNotify)
-  // The content size last told in WM_NORMAL_HINTS, and whether as fixed.
-  Size hintedSize;
-  bool hintedFixed = false;
+  Size hintedSize;          // the content size last told in WM_NORMAL_HINTS
   // The window manager answered a resize with another size (a tiling window manager's tile):
   // from then on the frame takes the sizes it is given, until the program asks for one.
   bool sizeImposed = false;
@@ -136,7 +134,7 @@ class X11Host final : public Host {
   void SetMotifHints(const HostWindow& hw);
   void SetNetState(HostWindow& hw, xcb_atom_t a, xcb_atom_t b, bool on);
   void SetWmHints(const HostWindow& hw, bool iconic);
-  void HintSize(HostWindow& hw, Size content, bool fixed);
+  void HintSize(HostWindow& hw, Size content);
   void Iconify(const HostWindow& hw);
   void Raise(xcb_window_t xid);
   // x11_popup.cpp

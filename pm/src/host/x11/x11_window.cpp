@@ -16,6 +16,12 @@
 namespace pm::host::x11 {
 namespace {
 
+// A frame of one size: no sizing border, and no maximise button either (a frame that can be
+// maximised has two sizes, and window managers maximise no window of a fixed size). Window
+// managers then offer no resizing (openbox draws no grips), and tiling ones float it at that
+// size (i3).
+bool FixedSize(const Decor& d) { return !d.sizeBorder && !d.maxButton; }
+
 constexpr uint32_t kFrameEvents =
     XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE |
     XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION |
@@ -94,27 +100,19 @@ void X11Host::CreateFrame(HostWindow& hw, const WindowSpec& spec) {
 
   // The program's size, and its position unless the shell chooses one.
   hw.hintedSize = hw.content;
-  hw.hintedFixed = !spec.decor.sizeBorder;
-  WriteNormalHints(
-      c, xid,
-      FrameSizeHints(hw.content,
-                     spec.shellPosition ? std::nullopt : std::optional<Point>({r.x, r.y}),
-                     hw.hintedFixed));
+  const std::optional<Point> at =
+      spec.shellPosition ? std::nullopt : std::optional<Point>({r.x, r.y});
+  WriteNormalHints(c, xid, FrameSizeHints(hw.content, at, FixedSize(spec.decor)));
   SetMotifHints(hw);
   // Ask the window manager for its decoration sizes before the window is shown.
   SendToRoot(c, conn_.root(), xid, a.netRequestFrameExtents, {});
 }
 
-// A frame without a sizing border tells its size as fixed while it is in the normal state, and
-// tells it again before it asks for another; maximised, it is not fixed, or the window manager
-// could not maximise it (back in the normal state, FitContent tells it fixed again).
-void X11Host::HintSize(HostWindow& hw, Size content, bool fixed) {
-  if (hw.kind != WindowKind::Frame) return;
-  fixed = fixed && !hw.decor.sizeBorder;
-  if (content == hw.hintedSize && fixed == hw.hintedFixed) return;
+// A fixed size is told again before each other size the frame asks for.
+void X11Host::HintSize(HostWindow& hw, Size content) {
+  if (hw.kind != WindowKind::Frame || !FixedSize(hw.decor) || content == hw.hintedSize) return;
   hw.hintedSize = content;
-  hw.hintedFixed = fixed;
-  WriteNormalHints(conn_.xcb(), hw.xid, FrameSizeHints(content, std::nullopt, fixed));
+  WriteNormalHints(conn_.xcb(), hw.xid, FrameSizeHints(content, std::nullopt, true));
 }
 
 void X11Host::SetWmHints(const HostWindow& hw, bool iconic) {
@@ -239,7 +237,6 @@ void X11Host::SetShowState(WindowId w, ShowState state) {
         }
       }
       hw->minimizeRequested = false;
-      if (state == ShowState::Maximized) HintSize(*hw, hw->content, false);
       SetNetState(*hw, a.netWmStateMaxVert, a.netWmStateMaxHorz, state == ShowState::Maximized);
       break;
   }

@@ -43,9 +43,9 @@ struct SizeHints {
 };
 // The hints of a top-level window `size` big (its content, without the window manager's
 // frame): the program's size, and the program's or else no position (a window manager then
-// places it), with the gravity that keeps the upper-left corner. A fixed size (a frame without
-// a sizing border) is both its minimum and its maximum, as every fixed-size X window says it,
-// so that a tiling window manager floats it at that size instead of tiling it.
+// places it), with the gravity that keeps the upper-left corner. A fixed size is both its
+// minimum and its maximum, as every fixed-size X window says it, so that a tiling window
+// manager floats it at that size instead of tiling it.
 SizeHints FrameSizeHints(Size size, const std::optional<Point>& position, bool fixed);
 // The 18 words: flags, x, y, width, height, minimum, maximum, increments (two each), minimum
 // and maximum aspect (numerator and denominator each), base size, window gravity.
