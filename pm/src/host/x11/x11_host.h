@@ -45,6 +45,7 @@ struct HostWindow {
   bool shown = false;       // Show(true) and not withdrawn since: the window manager has it
   bool managed = false;     // inside a window manager's frame (its last ReparentNotify)
   Size hintedSize;          // the content size last told in WM_NORMAL_HINTS
+  std::optional<Point> hintedAt;  // and the position, when the program chose it
   // The window manager answered a resize with another size (a tiling window manager's tile):
   // from then on the frame takes the sizes it is given, until the program asks for one.
   bool sizeImposed = false;

@@ -100,19 +100,19 @@ void X11Host::CreateFrame(HostWindow& hw, const WindowSpec& spec) {
 
   // The program's size, and its position unless the shell chooses one.
   hw.hintedSize = hw.content;
-  const std::optional<Point> at =
-      spec.shellPosition ? std::nullopt : std::optional<Point>({r.x, r.y});
-  WriteNormalHints(c, xid, FrameSizeHints(hw.content, at, FixedSize(spec.decor)));
+  if (!spec.shellPosition) hw.hintedAt = Point{r.x, r.y};
+  WriteNormalHints(c, xid, FrameSizeHints(hw.content, hw.hintedAt, FixedSize(spec.decor)));
   SetMotifHints(hw);
   // Ask the window manager for its decoration sizes before the window is shown.
   SendToRoot(c, conn_.root(), xid, a.netRequestFrameExtents, {});
 }
 
-// A fixed size is told again before each other size the frame asks for.
+// A fixed size is told again before each other size the frame asks for, with the position as
+// first told: a window manager that reads the hints only as it maps the window places it there.
 void X11Host::HintSize(HostWindow& hw, Size content) {
   if (hw.kind != WindowKind::Frame || !FixedSize(hw.decor) || content == hw.hintedSize) return;
   hw.hintedSize = content;
-  WriteNormalHints(conn_.xcb(), hw.xid, FrameSizeHints(content, std::nullopt, true));
+  WriteNormalHints(conn_.xcb(), hw.xid, FrameSizeHints(content, hw.hintedAt, true));
 }
 
 void X11Host::SetWmHints(const HostWindow& hw, bool iconic) {
