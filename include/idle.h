@@ -27,7 +27,8 @@ typedef ULONG (*PFNCLOCK)(void);
 // while waitMinutes > 0. flDesktop is DeskQueryNews's news (DQN_*), 0 when there is none:
 // activity or an inhibition starts the wait again, DQN_BLANK blanks as the corner does,
 // DQN_UNBLANK ends blanking, and activity ends a blanking that the wait began (outside the
-// corner). The clock is read only when idle time accumulates.
+// corner); with DQN_POINTERAWAY the pointer is in no corner. The clock is read only when idle
+// time accumulates.
 VOID IdleDecide(const POINTL* pptlPointer, const BYTE* keyTable, ULONG flDesktop, PFNCLOCK pfnClock,
                 const SETTINGS* pSettings, const IDLESTATE* pState, IDLEDECISION* pDecision);
 
@@ -39,6 +40,12 @@ BOOL IsInActivationCorner(POINTL ptlPointer, RECTL rclDesktop);
 // pointer cannot get there, the same corner of the monitor nearest to it, which is that
 // monitor's corner nearest to it (monitors count as far as they lie on the desktop).
 POINTL ReachableCorner(ULONG corner, RECTL rclDesktop, const RECTL* prclMonitors, ULONG cMonitors);
+
+// Of the cMonitors monitors in prclMonitors, keeps, in their order, those that ReachableCorner
+// takes for one of the four corners (at most four); returns how many. ReachableCorner gives
+// the same on what is kept, and on what is kept with more monitors after it as on all of
+// them: a desktop of more monitors than a table holds is read a tableful at a time.
+ULONG KeepCornerMonitors(RECTL rclDesktop, RECTL* prclMonitors, ULONG cMonitors);
 
 // IsInActivationCorner for Settings.activationCorner on a desktop of monitors: the same band,
 // taken at ReachableCorner.

@@ -22,8 +22,8 @@ struct IDLESTATE {
   POINTL lastPointerPos;  // pointer at the previous tick
   RECTL desktopRect;      // the desktop, read at WM_CREATE and again at every tick
   HWND hwndBlankFrame;    // the blank window's frame while it exists
-  // The desktop's monitors, read with the desktop at every tick; none when there are more than
-  // MAX_MONITORS (the desktop's corners are then taken as they are).
+  // The desktop's monitors, read with the desktop at every tick; of more than MAX_MONITORS,
+  // those the activation corner can be taken at (KeepCornerMonitors).
   RECTL monitors[MAX_MONITORS];
   ULONG cMonitors;
 };

@@ -30,7 +30,9 @@ VOID IdleDecide(const POINTL* pptlPointer, const BYTE* keyTable, ULONG flDesktop
   }
 
   const BOOL moved = (p.x != pState->lastPointerPos.x || p.y != pState->lastPointerPos.y);
+  // A pointer on another screen of the display is in no corner of ours, whatever its place.
   const BOOL inCorner =
+      !(flDesktop & DQN_POINTERAWAY) &&
       IsInReachableCorner(p, pState->desktopRect, pState->monitors, pState->cMonitors);
   const BOOL activity = (flDesktop & DQN_ACTIVITY) != 0;
   const BOOL waitAgain = (flDesktop & (DQN_ACTIVITY | DQN_INHIBITED)) != 0;

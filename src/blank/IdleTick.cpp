@@ -7,6 +7,23 @@
 
 static ULONG TickClock(void) { return WinGetCurrentTime(hab); }
 
+// Every monitor of the desktop, a tableful at a time: when more follow, the table keeps only
+// those the corner can be taken at, which leaves room for the next ones.
+static VOID ReadMonitors(VOID) {
+  ULONG cHave = 0;
+  ULONG iNext = 0;
+  for (;;) {
+    const ULONG cRoom = MAX_MONITORS - cHave;
+    const ULONG cAll = DeskQueryMonitors(hab, iNext, IdleState.monitors + cHave, cRoom);
+    const ULONG cGot = cAll > iNext ? (cAll - iNext < cRoom ? cAll - iNext : cRoom) : 0;
+    cHave += cGot;
+    iNext += cGot;
+    if (iNext >= cAll || cGot == 0) break;
+    cHave = KeepCornerMonitors(IdleState.desktopRect, IdleState.monitors, cHave);
+  }
+  IdleState.cMonitors = cHave;
+}
+
 VOID IdleTick(HWND hwnd) {
   // The desktop as it is now: a monitor may have come or gone since the last tick.
   const LONG yTopBefore = IdleState.desktopRect.yTop;
@@ -16,8 +33,7 @@ VOID IdleTick(HWND hwnd) {
   // move of the user's and must not end a blanking.
   if (yTopBefore > 0) IdleState.lastPointerPos.y += IdleState.desktopRect.yTop - yTopBefore;
   // And its monitors, which the layer keeps current without asking the display each time.
-  IdleState.cMonitors = DeskQueryMonitors(hab, IdleState.monitors, MAX_MONITORS);
-  if (IdleState.cMonitors > MAX_MONITORS) IdleState.cMonitors = 0;
+  ReadMonitors();
   POINTL ptl;
   WinQueryPointerPos(HWND_DESKTOP, &ptl);
 

@@ -35,16 +35,15 @@ static long long Distance(POINTL p, RECTL r) {
   return dx * dx + dy * dy;
 }
 
-POINTL ReachableCorner(ULONG corner, RECTL rclDesktop, const RECTL* prclMonitors, ULONG cMonitors) {
-  BOOL fRight = FALSE, fTop = FALSE;
-  const BOOL known = CornerSides(corner, &fRight, &fTop);
-  const POINTL ptlDesktop = {fRight ? rclDesktop.xRight : 0, fTop ? rclDesktop.yTop : 0};
-  if (!known || !prclMonitors) return ptlDesktop;
+// The monitor that ReachableCorner takes for the corner on the side fRight, fTop: of those that
+// lie on the desktop (rclNearest: as far as they do), the first nearest to the corner's pixel.
+// Its index, or -1 when none lies on the desktop; *pfHolds tells whether it holds the pixel.
+static LONG NearestMonitor(BOOL fRight, BOOL fTop, RECTL rclDesktop, const RECTL* prclMonitors,
+                           ULONG cMonitors, RECTL* prclNearest, BOOL* pfHolds) {
   const POINTL ptlPixel = {fRight ? rclDesktop.xRight - 1 : 0, fTop ? rclDesktop.yTop - 1 : 0};
-  BOOL fFound = FALSE;
-  RECTL rclNearest = {0, 0, 0, 0};
+  LONG iNearest = -1;
   long long best = 0;
-  for (ULONG i = 0; i < cMonitors; i++) {
+  for (ULONG i = 0; i < cMonitors && !(iNearest >= 0 && best == 0); i++) {
     RECTL m = prclMonitors[i];
     if (m.xLeft < 0) m.xLeft = 0;
     if (m.yBottom < 0) m.yBottom = 0;
@@ -52,17 +51,46 @@ POINTL ReachableCorner(ULONG corner, RECTL rclDesktop, const RECTL* prclMonitors
     if (m.yTop > rclDesktop.yTop) m.yTop = rclDesktop.yTop;
     if (m.xLeft >= m.xRight || m.yBottom >= m.yTop) continue;
     const long long d = Distance(ptlPixel, m);
-    if (d == 0) return ptlDesktop;
-    if (!fFound || d < best) {
-      fFound = TRUE;
+    if (iNearest < 0 || d < best) {
+      iNearest = (LONG)i;
       best = d;
-      rclNearest = m;
+      *prclNearest = m;
     }
   }
-  if (!fFound) return ptlDesktop;
+  *pfHolds = iNearest >= 0 && best == 0;
+  return iNearest;
+}
+
+POINTL ReachableCorner(ULONG corner, RECTL rclDesktop, const RECTL* prclMonitors, ULONG cMonitors) {
+  BOOL fRight = FALSE, fTop = FALSE;
+  const BOOL known = CornerSides(corner, &fRight, &fTop);
+  const POINTL ptlDesktop = {fRight ? rclDesktop.xRight : 0, fTop ? rclDesktop.yTop : 0};
+  if (!known || !prclMonitors) return ptlDesktop;
+  RECTL rclNearest = {0, 0, 0, 0};
+  BOOL fHolds = FALSE;
+  const LONG i =
+      NearestMonitor(fRight, fTop, rclDesktop, prclMonitors, cMonitors, &rclNearest, &fHolds);
+  if (i < 0 || fHolds) return ptlDesktop;
   const POINTL ptlMonitor = {fRight ? rclNearest.xRight : rclNearest.xLeft,
                              fTop ? rclNearest.yTop : rclNearest.yBottom};
   return ptlMonitor;
+}
+
+ULONG KeepCornerMonitors(RECTL rclDesktop, RECTL* prclMonitors, ULONG cMonitors) {
+  LONG iTaken[4];
+  for (ULONG k = 0; k < 4; k++) {
+    RECTL rclNearest;
+    BOOL fHolds;
+    iTaken[k] =
+        NearestMonitor(k & 1, k >> 1, rclDesktop, prclMonitors, cMonitors, &rclNearest, &fHolds);
+  }
+  ULONG cKept = 0;
+  for (ULONG i = 0; i < cMonitors; i++) {
+    const LONG n = (LONG)i;
+    if (iTaken[0] == n || iTaken[1] == n || iTaken[2] == n || iTaken[3] == n)
+      prclMonitors[cKept++] = prclMonitors[i];
+  }
+  return cKept;
 }
 
 BOOL IsInReachableCorner(POINTL ptlPointer, RECTL rclDesktop, const RECTL* prclMonitors,

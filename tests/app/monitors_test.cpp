@@ -83,12 +83,41 @@ TEST(Monitors, TheUnreachableLowerRightIsTakenAtTheRightMonitorsCorner) {
   EXPECT_EQ(app.Run(), 0);
 }
 
+// Twenty monitors in a row, 160 wide, the last one shorter (1024 high, tops in line): more than
+// the tick's table holds, and the one the lower-right corner is taken at comes last.
+std::vector<Rect> TwentyInARow() {
+  std::vector<Rect> m;
+  for (int i = 0; i < 19; i++) m.push_back({i * 160, 0, 160, 1080});
+  m.push_back({3040, 56, 160, 1024});
+  return m;
+}
+
+TEST(Monitors, TwentyKeepTheRuleOfTheNearestMonitor) {
+  test::AppRun app({3200, 1080});
+  app.host.SetMonitors(TwentyInARow());
+  app.host.PlacePointer({1000, 500});
+  app.host
+      .Then("the lower right, at the last monitor's last pixel",
+            [&](HeadlessHost& h) {
+              Settings.activationCorner = ID_CORNER_LOWER_RIGHT;
+              h.PlacePointer({3199, 56});
+              app.Take();
+            })
+      .Pass(1000)
+      .Then("blanked", [&](HeadlessHost& h) {
+        EXPECT_EQ(app.Take(), (R{T, S}));
+        EXPECT_EQ(IdleState.blanked, 1u);
+        h.RequestQuit(pm::host::QuitReason::Signal);
+      });
+  EXPECT_EQ(app.Run(), 0);
+}
+
 TEST(Monitors, TheLayerTellsTheMonitorsOrTheWholeDesktop) {
   test::AppRun app({3200, 1080});
   app.host.Then("none scripted", [](HeadlessHost& h) {
     RECTL r[4] = {};
-    EXPECT_EQ(DeskQueryMonitors(hab + 1, r, 4), 0u) << "another anchor block";
-    ASSERT_EQ(DeskQueryMonitors(hab, r, 4), 1u);
+    EXPECT_EQ(DeskQueryMonitors(hab + 1, 0, r, 4), 0u) << "another anchor block";
+    ASSERT_EQ(DeskQueryMonitors(hab, 0, r, 4), 1u);
     EXPECT_EQ(r[0].xLeft, 0);
     EXPECT_EQ(r[0].yBottom, 0);
     EXPECT_EQ(r[0].xRight, 3200);
@@ -97,11 +126,17 @@ TEST(Monitors, TheLayerTellsTheMonitorsOrTheWholeDesktop) {
   });
   app.host.Then("two, and no more copied than asked for", [](HeadlessHost& h) {
     RECTL r[2] = {{-1, -1, -1, -1}, {-1, -1, -1, -1}};
-    EXPECT_EQ(DeskQueryMonitors(hab, r, 1), 2u);
+    EXPECT_EQ(DeskQueryMonitors(hab, 0, r, 1), 2u);
     EXPECT_EQ(r[0].xRight, 1920);
     EXPECT_EQ(r[1].xLeft, -1);
-    EXPECT_EQ(DeskQueryMonitors(hab, nullptr, 0), 2u);
-    EXPECT_EQ(DeskQueryMonitors(hab, r, 2), 2u);
+    // From the second on: copied to the table's start.
+    EXPECT_EQ(DeskQueryMonitors(hab, 1, r + 1, 1), 2u);
+    EXPECT_EQ(r[1].xLeft, 1920);
+    r[1].xLeft = -1;
+    EXPECT_EQ(DeskQueryMonitors(hab, 2, r + 1, 1), 2u) << "past the last";
+    EXPECT_EQ(r[1].xLeft, -1);
+    EXPECT_EQ(DeskQueryMonitors(hab, 0, nullptr, 0), 2u);
+    EXPECT_EQ(DeskQueryMonitors(hab, 0, r, 2), 2u);
     EXPECT_EQ(r[1].xLeft, 1920);
     EXPECT_EQ(r[1].yBottom, 56);
     EXPECT_EQ(r[1].xRight, 3200);
@@ -110,7 +145,7 @@ TEST(Monitors, TheLayerTellsTheMonitorsOrTheWholeDesktop) {
   });
   EXPECT_EQ(app.Run(), 0);
   RECTL r{};
-  EXPECT_EQ(DeskQueryMonitors(hab, &r, 1), 0u) << "without the layer running";
+  EXPECT_EQ(DeskQueryMonitors(hab, 0, &r, 1), 0u) << "without the layer running";
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // shows taken at the nearest monitor's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "idle.h"
 
 namespace {
@@ -113,6 +115,49 @@ TEST(Corner, ACornerOnNoMonitorIsTakenAtTheNearestMonitorsCorner) {
   const POINTL p = ReachableCorner(ID_CORNER_LOWER_RIGHT, kDesk3200, offDesktop, 2);
   EXPECT_EQ(p.x, 3200) << "monitors that show nothing of the desktop";
   EXPECT_EQ(p.y, 0);
+}
+
+// Of many monitors, those kept for the corners give every corner as all of them do, also when
+// more follow them: a table of 16 read a tableful at a time, keeping only those, ends where
+// the whole list does. Random layouts (fixed seed) of up to 40 monitors, many of them on no
+// corner, some past the desktop's edges, equal ones among them.
+TEST(Corner, TheMonitorsKeptForTheCornersGiveWhatAllOfThemGive) {
+  const RECTL desk = {0, 0, 3200, 2000};
+  unsigned seed = 12345;
+  auto next = [&](LONG n) {
+    seed = seed * 1103515245u + 12345u;
+    return (LONG)((seed >> 8) % (unsigned)n);
+  };
+  for (int round = 0; round < 500; round++) {
+    RECTL all[40];
+    const ULONG c = 1 + (ULONG)next(40);
+    for (ULONG i = 0; i < c; i++) {
+      const LONG x = next(3400) - 100, y = next(2200) - 100;
+      all[i] = {x, y, x + 1 + next(1200), y + 1 + next(900)};
+      if (i > 0 && next(8) == 0) all[i] = all[next((LONG)i)];
+    }
+    // The tick's way: a table of 16, filled, cut to the corners' monitors, filled again.
+    RECTL table[16];
+    ULONG cHave = 0, iNext = 0;
+    while (iNext < c) {
+      while (cHave < 16 && iNext < c) table[cHave++] = all[iNext++];
+      if (iNext < c) cHave = KeepCornerMonitors(desk, table, cHave);
+      ASSERT_LE(cHave, 16u);
+    }
+    RECTL kept[40];
+    std::copy(all, all + c, kept);
+    const ULONG cKept = KeepCornerMonitors(desk, kept, c);
+    EXPECT_LE(cKept, 4u);
+    for (ULONG corner = ID_CORNER_LOWER_LEFT; corner <= ID_CORNER_LOWER_RIGHT; corner++) {
+      const POINTL want = ReachableCorner(corner, desk, all, c);
+      const POINTL read = ReachableCorner(corner, desk, table, cHave);
+      const POINTL cut = ReachableCorner(corner, desk, kept, cKept);
+      EXPECT_TRUE(read.x == want.x && read.y == want.y && cut.x == want.x && cut.y == want.y)
+          << "round " << round << ", " << c << " monitors, corner " << corner << ": " << want.x
+          << "," << want.y << " from all, " << read.x << "," << read.y << " read in tables, "
+          << cut.x << "," << cut.y << " from those kept";
+    }
+  }
 }
 
 TEST(Corner, TheBandOfATakenCornerIsTheDesktopCornersBandMoved) {

@@ -177,6 +177,7 @@ struct News {
 
 TEST(Decide, TheDesktopsNewsInQueueOrder) {
   const ULONG A = DQN_ACTIVITY, I = DQN_INHIBITED, B = DQN_BLANK, U = DQN_UNBLANK;
+  const ULONG P = DQN_POINTERAWAY;
   const News table[] = {
       // Activity and inhibitions start the wait again; they never blank.
       {"watching, still, above limit, activity", 0, kStill, 1, 59500, A, false, {Z}},
@@ -201,6 +202,10 @@ TEST(Decide, TheDesktopsNewsInQueueOrder) {
       {"blanked, unblank asked, corner", 1, kCorner, 5, 0, U, false, {X}},
       {"blanked, unblank asked, key", 1, kStill, 5, 0, U, true, {Z, X}},
       {"blanked, blank asked", 1, kStill, 5, 0, B, false, {}},
+      // A pointer on another screen is in no corner of this one, wherever it is on that one.
+      {"watching, the corner's place on another screen", 0, kCorner, 5, 0, P, false, {Z}},
+      {"watching, the corner's place on another screen, no wait", 0, kCorner, 0, 0, P, false, {Z}},
+      {"blanked, to the corner's place on another screen", 1, kCorner, 5, 0, P, false, {X}},
   };
   for (const News& n : table) {
     World w;

@@ -138,10 +138,15 @@ Desktop::~Desktop() = default;
 void Desktop::SetUp() {
   XSetErrorHandler(IgnoreXErrors);
   std::string error;
-  server = xenv::Server::Start(
-      {.windowManager = windowManager, .width = screenWidth, .height = screenHeight}, error);
+  server = xenv::Server::Start({.windowManager = windowManager,
+                                .tiling = tiling,
+                                .i3Config = i3Config,
+                                .width = screenWidth,
+                                .height = screenHeight,
+                                .screens = screens},
+                               error);
   ASSERT_TRUE(server) << error;
-  dpy = XOpenDisplay(server->display().c_str());
+  dpy = XOpenDisplay(AppDisplay().c_str());
   ASSERT_NE(dpy, nullptr);
   // A desktop that is not black, so a screen left black would show.
   XSetWindowBackground(dpy, DefaultRootWindow(dpy), 0x336699);
@@ -193,7 +198,7 @@ void Desktop::StartApp() {
     // It goes with the test process, should that die first.
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (getppid() != parent) _exit(127);
-    setenv("DISPLAY", server->display().c_str(), 1);
+    setenv("DISPLAY", AppDisplay().c_str(), 1);
     // The test's own bus or none: never the session of whoever runs the tests.
     setenv("DBUS_SESSION_BUS_ADDRESS",
            busAddress.empty() ? "unix:path=/nonexistent/noctra-test-bus" : busAddress.c_str(), 1);
@@ -251,6 +256,10 @@ std::string Desktop::EndApp() {
   ended_ = killed_ = false;
   if (failure.empty()) return "";
   return failure + "The program's output:\n" + output;
+}
+
+std::string Desktop::AppDisplay() const {
+  return server->display() + "." + std::to_string(appScreen);
 }
 
 std::string Desktop::Output() const { return dir.empty() ? "" : ReadFile(dir + "/noctra.log"); }

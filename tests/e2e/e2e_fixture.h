@@ -43,6 +43,8 @@ class Desktop : public ::testing::Test {
   void TearDown() override;
 
   bool windowManager = true;  // false: a bare X server, as on a machine without a desktop
+  bool tiling = false;        // i3 instead of openbox, with `i3Config` after its own few lines
+  std::string i3Config;
   // true: a private session bus for the program (busAddress); otherwise it finds none.
   bool sessionBus = false;
   std::string busAddress;
@@ -69,6 +71,8 @@ class Desktop : public ::testing::Test {
   // status 0 (or was killed by KillApp) and reported no fault, or was not started since the
   // last EndApp.
   std::string EndApp();
+  // DISPLAY for the program: the server's, on `appScreen`.
+  std::string AppDisplay() const;
   // The program's standard output and error so far.
   std::string Output() const;
 
@@ -112,6 +116,8 @@ class Desktop : public ::testing::Test {
   void RootSize(int& width, int& height);
 
   int screenWidth = 1024, screenHeight = 768;  // of the server SetUp starts
+  int screens = 1;                             // X screens of that server
+  int appScreen = 0;                           // the one the program and `dpy` are on
   std::unique_ptr<xenv::Server> server;
   Display* dpy = nullptr;
   pid_t app = -1;

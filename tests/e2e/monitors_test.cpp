@@ -4,6 +4,7 @@
 // where a real server never lets the pointer go, and the activation corner is taken at the
 // right monitor's lower-right corner instead. Xvfb keeps the pointer on no monitor: the test
 // puts it where a real server would keep it.
+#include <algorithm>
 #include <fstream>
 
 #include "e2e_fixture.h"
@@ -55,6 +56,60 @@ TEST_F(MonitorsOnX, TheUnreachableLowerRightCornerIsTheRightMonitorsAndTheCoverT
   Move(3199, 1023);
   ASSERT_TRUE(WaitTicks(3));
   EXPECT_EQ(Cover(), 0u) << "the corner of a monitor that is gone";
+}
+
+// Twenty monitors in a row, 160 wide and 1080 high, the last one 1024 high: more than the
+// program's table holds, and the lower-right corner is taken at the last one's corner.
+TEST_F(MonitorsOnX, TwentyMonitorsKeepTheRuleOfTheNearestMonitor) {
+  {
+    std::ofstream ini(dir + "/Noctra.INI");
+    ini << "[\"Tarvo's Noctra!\"]\n\"Activation Corner\" = <E0 00 00 00>\n";  // lower right
+  }
+  for (int i = 0; i < 20; i++) {
+    const std::string geometry = "160/42x" + std::string(i < 19 ? "1080/286" : "1024/270") + "+" +
+                                 std::to_string(i * 160) + "+0";
+    ASSERT_EQ(server
+                  ->Run({"xrandr", "--setmonitor", "m" + std::to_string(i), geometry,
+                         i == 0 ? "screen" : "none"})
+                  .status,
+              0);
+  }
+  const std::string listed = server->Run({"xrandr", "--listactivemonitors"}).out;
+  ASSERT_EQ(std::count(listed.begin(), listed.end(), '\n'), 21) << listed;
+  StartApp();
+  Move(1000, 500);
+  Move(3199, 1023);  // the last monitor's lower-right pixel
+  ASSERT_TRUE(WaitFor([&] { return Cover() != 0; })) << "the last monitor's corner did not blank";
+  Move(1000, 500);
+  EXPECT_TRUE(WaitFor([&] { return Cover() == 0; }));
+}
+
+// A display of two X screens, the program on the second: the pointer in the first one's lower
+// left is in none of the second's corners, whatever its place there; in the second's it is.
+class TwoScreensOnX : public Desktop {
+ protected:
+  TwoScreensOnX() {
+    windowManager = false;
+    screens = 2;
+    appScreen = 1;
+  }
+  void MoveOn(int screen, int x, int y) {
+    server->Xdotool(
+        {"mousemove", "--screen", std::to_string(screen), std::to_string(x), std::to_string(y)});
+  }
+};
+
+TEST_F(TwoScreensOnX, ThePointerIsInTheCornerOnlyOnTheProgramsScreen) {
+  StartApp();
+  MoveOn(1, 500, 400);
+  MoveOn(0, 0, 767);  // the first screen's lower-left pixel
+  ASSERT_TRUE(WaitTicks(3));
+  EXPECT_EQ(Cover(), 0u) << "the other screen's corner blanked the program's";
+  MoveOn(1, 0, 767);
+  ASSERT_TRUE(WaitFor([&] { return Cover() != 0; })) << "its own screen's corner did not blank";
+  // Off to the other screen, into the place of the corner there: out of this one's corner.
+  MoveOn(0, 0, 767);
+  EXPECT_TRUE(WaitFor([&] { return Cover() == 0; }));
 }
 
 }  // namespace

@@ -132,22 +132,46 @@ TEST_F(FrameTest, WindowManagerHintsAreTheConventionsStructures) {
     const char* what;
     Rect outer;
     bool shellPosition;
+    bool sizeBorder, maxButton;
     long flags;  // WM_SIZE_HINTS' flags
     int x, y;    // X's, y down from the top of the 1024 x 768 screen
   } cases[] = {
       // A position of the program's own is marked the user's too, so window managers keep it.
-      {"placed", {10, 10, 200, 100}, false, USPosition | PPosition | PSize | PWinGravity, 10, 658},
+      // Without a sizing border or a maximise button the size is fixed: minimum and maximum
+      // are the size.
+      {"placed",
+       {10, 10, 200, 100},
+       false,
+       false,
+       false,
+       USPosition | PPosition | PSize | PMinSize | PMaxSize | PWinGravity,
+       10,
+       658},
       {"placed off the screen",
        {-50, 700, 120, 90},
        false,
-       USPosition | PPosition | PSize | PWinGravity,
+       false,
+       false,
+       USPosition | PPosition | PSize | PMinSize | PMaxSize | PWinGravity,
        -50,
        -22},
-      {"placed by the shell", {10, 10, 200, 100}, true, PSize | PWinGravity, 0, 0},
+      {"placed by the shell",
+       {10, 10, 200, 100},
+       true,
+       false,
+       false,
+       PSize | PMinSize | PMaxSize | PWinGravity,
+       0,
+       0},
+      {"with a sizing border", {10, 10, 200, 100}, true, true, false, PSize | PWinGravity, 0, 0},
+      {"with a maximise button", {10, 10, 200, 100}, true, false, true, PSize | PWinGravity, 0, 0},
   };
   for (const Case& t : cases) {
     SCOPED_TRACE(t.what);
     WindowSpec spec = FrameSpec(t.outer, t.shellPosition);
+    spec.decor.sizeBorder = t.sizeBorder;
+    spec.decor.dlgBorder = !t.sizeBorder;
+    spec.decor.maxButton = t.maxButton;
     spec.className = "noctra";
     spec.transientFor = owner;
     const WindowId w = host->CreateWindow(spec);
@@ -167,10 +191,17 @@ TEST_F(FrameTest, WindowManagerHintsAreTheConventionsStructures) {
     EXPECT_EQ(size.width, t.outer.cx);  // no window manager: no decorations
     EXPECT_EQ(size.height, t.outer.cy);
     EXPECT_EQ(size.win_gravity, NorthWestGravity);
-    // Nothing else is set: minimum, maximum, increments, aspects and base size are 0.
+    if (t.flags & PMaxSize) {
+      EXPECT_EQ(size.min_width, t.outer.cx);
+      EXPECT_EQ(size.max_width, t.outer.cx);
+      EXPECT_EQ(size.min_height, t.outer.cy);
+      EXPECT_EQ(size.max_height, t.outer.cy);
+    }
+    // Nothing else is set: increments, aspects and base size are 0.
     std::vector<long> words(18, 0);
     words[0] = t.flags, words[1] = t.x, words[2] = t.y;
     words[3] = t.outer.cx, words[4] = t.outer.cy, words[17] = NorthWestGravity;
+    if (t.flags & PMaxSize) words[5] = words[7] = t.outer.cx, words[6] = words[8] = t.outer.cy;
     EXPECT_EQ(LongProperty(x, "WM_NORMAL_HINTS"), words);
 
     EXPECT_EQ(StoredAs(probe, x, "WM_HINTS"), (Stored{"WM_HINTS", 32, 9}));
@@ -237,6 +268,38 @@ TEST_F(FrameTest, OuterSizeWithDecorationsIsTheRequestedOne) {
   EXPECT_EQ(a.width, 450 - in.left - in.right);
   EXPECT_EQ(a.height, 200 - in.top - in.bottom);
   EXPECT_EQ(e->state, ShowState::Normal);
+}
+
+// A frame of a fixed size (no sizing border, no maximise button) tells each new size it asks
+// for as fixed before it asks, so the window manager lets it take it.
+TEST_F(FrameTest, AFixedSizeFollowsTheSizesAskedFor) {
+  ASSERT_NO_FATAL_FAILURE(Start(true));
+  WindowSpec spec = FrameSpec({100, 100, 450, 200}, true);
+  spec.decor.maxButton = false;
+  const WindowId w = host->CreateWindow(spec);
+  host->Show(w, true);
+  auto outerIs = [&](int cx, int cy) {
+    return [&, cx, cy] {
+      const Event* e = rec.Last(Event::Configured);
+      XWindowAttributes a;
+      return e != nullptr && e->insets.top > 0 && e->rect.cx == cx && e->rect.cy == cy &&
+             XGetWindowAttributes(probe, TopLevelOf(Xid(w)), &a) &&
+             a.width + 2 * a.border_width == cx && a.height + 2 * a.border_width == cy;
+    };
+  };
+  ASSERT_TRUE(PumpUntil(outerIs(450, 200))) << Trace();
+  const Rect at = rec.Last(Event::Configured)->rect;
+  host->SetOuterRect(w, {at.x, at.y, 300, 150});
+  ASSERT_TRUE(PumpUntil(outerIs(300, 150))) << Trace();
+  XSizeHints size = {};
+  long supplied = 0;
+  ASSERT_TRUE(XGetWMNormalHints(probe, Xid(w), &size, &supplied));
+  const Insets in = rec.Last(Event::Configured)->insets;
+  EXPECT_EQ(size.flags & (PMinSize | PMaxSize), PMinSize | PMaxSize);
+  EXPECT_EQ(size.min_width, 300 - in.left - in.right);
+  EXPECT_EQ(size.max_width, 300 - in.left - in.right);
+  EXPECT_EQ(size.min_height, 150 - in.top - in.bottom);
+  EXPECT_EQ(size.max_height, 150 - in.top - in.bottom);
 }
 
 TEST_F(FrameTest, ShowStatesGoThroughTheWindowManager) {

@@ -4,8 +4,13 @@
 // notices while the host waits.
 #include "x11/host_fixture.h"
 
+#include <xcb/xcb.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
+
+#include "host/x11/x11_native.h"
 
 namespace x11test {
 namespace {
@@ -46,6 +51,36 @@ TEST_F(MonitorsTest, NoMonitorToldIsTheWholeScreen) {
   ASSERT_NO_FATAL_FAILURE(Start(false, {1600, 1000}));
   server->Run({"xrandr", "--fb", "1280x800"});
   EXPECT_TRUE(PumpUntil([&] { return Monitors() == std::vector<Rect>{{0, 0, 1280, 800}}; }));
+}
+
+// A change of the screen comes as a burst of notices (the screen, the CRTC, the output, the
+// root's configure). Taking them in asks the server nothing; the monitors are read once, at
+// the next read, and are then the new ones.
+TEST_F(MonitorsTest, ABurstOfNoticesIsReadOnceAtTheNextRead) {
+  ASSERT_NO_FATAL_FAILURE(Start(false, {1600, 1000}));
+  ASSERT_EQ(Monitors(), (std::vector<Rect>{{0, 0, 1600, 1000}}));
+  auto* c = static_cast<xcb_connection_t*>(pm::host::x11::NativeConnectionOf(*host));
+  // The requests the host made between two of these (one of its own each).
+  auto sequence = [&] {
+    const auto cookie = xcb_get_input_focus(c);
+    std::free(xcb_get_input_focus_reply(c, cookie, nullptr));
+    return cookie.sequence;
+  };
+  for (const char* fb : {"1280x800", "1600x1000", "1280x800"}) {
+    SCOPED_TRACE(fb);
+    const unsigned before = sequence();
+    server->Run({"xrandr", "--fb", fb});
+    const Size want = fb[1] == '2' ? Size{1280, 800} : Size{1600, 1000};
+    ASSERT_TRUE(PumpUntil([&] { return host->ScreenSize() == want; }));
+    Pump(200);  // the rest of the burst
+    EXPECT_EQ(sequence() - before, 1u) << "requests while the notices came";
+    const unsigned read = sequence();
+    EXPECT_EQ(Monitors(), (std::vector<Rect>{{0, 0, want.cx, want.cy}}));
+    EXPECT_EQ(sequence() - read, 2u) << "requests for the read: one GetMonitors";
+    const unsigned again = sequence();
+    Monitors();
+    EXPECT_EQ(sequence() - again, 1u) << "read again without a notice";
+  }
 }
 
 }  // namespace

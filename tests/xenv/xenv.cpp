@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -107,7 +108,9 @@ uint32_t Channel(uint32_t pixel, uint32_t mask) {
 std::unique_ptr<Server> Server::Start(const Options& options, std::string& error) {
   std::unique_ptr<Server> s(new Server());
   if (!s->StartXvfb(options, error)) return nullptr;
-  if (options.windowManager && !s->StartOpenbox(error)) return nullptr;
+  s->tiling_ = options.tiling;
+  s->i3Config_ = options.i3Config;
+  if (options.windowManager && !s->StartWindowManager(error)) return nullptr;
   return s;
 }
 
@@ -125,9 +128,12 @@ bool Server::StartXvfb(const Options& options, std::string& error) {
     if (fs::exists("/tmp/.X11-unix/X" + sn) || fs::exists("/tmp/.X" + sn + "-lock")) continue;
     int ready[2];
     if (pipe2(ready, O_CLOEXEC) != 0) break;
-    Spawned x = Spawn({"Xvfb", ":" + sn, "-screen", "0", screen, "-noreset", "-nolisten", "tcp",
-                       "-displayfd", std::to_string(ready[1])},
-                      "", {}, false, true, ready[1]);
+    std::vector<std::string> argv = {"Xvfb", ":" + sn};
+    for (int i = 0; i < std::max(1, options.screens); ++i)
+      argv.insert(argv.end(), {"-screen", std::to_string(i), screen});
+    argv.insert(argv.end(),
+                {"-noreset", "-nolisten", "tcp", "-displayfd", std::to_string(ready[1])});
+    Spawned x = Spawn(argv, "", {}, false, true, ready[1]);
     close(ready[1]);
     if (x.pid < 0) {
       close(ready[0]);
@@ -164,15 +170,6 @@ bool Server::StartOpenbox(std::string& error) {
     error = "openbox is not installed (apt-get install openbox)";
     return false;
   }
-  if (tempDir_.empty()) {
-    char tmpl[] = "/tmp/xenv-wm-XXXXXX";
-    if (mkdtemp(tmpl) == nullptr) {
-      error = "cannot make a temporary directory";
-      return false;
-    }
-    tempDir_ = tmpl;
-  }
-  for (const char* d : {"config", "data", "cache"}) fs::create_directories(tempDir_ + "/" + d);
   std::string rc = tempDir_ + "/rc.xml";
   std::ofstream(rc) << "<?xml version=\"1.0\"?>\n"
                        "<openbox_config xmlns=\"http://openbox.org/3.4/rc\">\n"
@@ -181,14 +178,37 @@ bool Server::StartOpenbox(std::string& error) {
                        "  <desktops><number>1</number></desktops>\n"
                        "  <theme><animateIconify>no</animateIconify></theme>\n"
                        "</openbox_config>\n";
-  Spawned wm = Spawn({"openbox", "--config-file", rc}, display_,
+  return StartManager({"openbox", "--config-file", rc}, "openbox", error);
+}
+
+// No bar, no status, nothing started: the windows alone, each workspace on the screen.
+bool Server::StartI3(std::string& error) {
+  if (!OnPath("i3")) {
+    error = "i3 is not installed (apt-get install i3-wm)";
+    return false;
+  }
+  std::string config = tempDir_ + "/i3.config";
+  std::ofstream(config) << "# i3 config file (v4)\n"
+                           "font pango:monospace 8\n"
+                           "focus_follows_mouse no\n"
+                        << i3Config_ << "\n";
+  return StartManager({"i3", "-c", config}, "i3", error);
+}
+
+bool Server::StartManager(const std::vector<std::string>& argv, const char* name,
+                          std::string& error) {
+  for (const char* d : {"config", "data", "cache", "run"})
+    fs::create_directories(tempDir_ + "/" + d);
+  fs::permissions(tempDir_ + "/run", fs::perms::owner_all, fs::perm_options::replace);
+  Spawned wm = Spawn(argv, display_,
                      {{"HOME", tempDir_},
                       {"XDG_CONFIG_HOME", tempDir_ + "/config"},
                       {"XDG_DATA_HOME", tempDir_ + "/data"},
-                      {"XDG_CACHE_HOME", tempDir_ + "/cache"}},
+                      {"XDG_CACHE_HOME", tempDir_ + "/cache"},
+                      {"XDG_RUNTIME_DIR", tempDir_ + "/run"}},
                      false, true);
   if (wm.pid < 0) {
-    error = "cannot start openbox";
+    error = std::string("cannot start ") + name;
     return false;
   }
   wm_ = wm.pid;
@@ -235,8 +255,8 @@ bool Server::StartOpenbox(std::string& error) {
   for (int64_t until = NowMs() + 2000; managing && rootChildren() > before && NowMs() < until;)
     usleep(5000);
   XCloseDisplay(dpy);
-  if (!owned) error = "openbox did not take WM_S0";
-  if (owned && !managing) error = "openbox does not manage windows";
+  if (!owned) error = std::string(name) + " did not take WM_S0";
+  if (owned && !managing) error = std::string(name) + " does not manage windows";
   return owned && managing;
 }
 
@@ -276,7 +296,15 @@ bool Server::StartWindowManager(std::string& error) {
     error = "a window manager runs already";
     return false;
   }
-  return StartOpenbox(error);
+  if (tempDir_.empty()) {
+    char tmpl[] = "/tmp/xenv-wm-XXXXXX";
+    if (mkdtemp(tmpl) == nullptr) {
+      error = "cannot make a temporary directory";
+      return false;
+    }
+    tempDir_ = tmpl;
+  }
+  return tiling_ ? StartI3(error) : StartOpenbox(error);
 }
 
 void Server::KillServer() {

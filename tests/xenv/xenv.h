@@ -15,8 +15,13 @@ namespace xenv {
 
 struct Options {
   bool windowManager = false;  // start openbox and wait until it owns WM_S0
+  // With a window manager: i3 (a tiling one) instead of openbox, with these lines of
+  // configuration after a minimal one of its own.
+  bool tiling = false;
+  std::string i3Config = {};
   int width = 1024;
   int height = 768;
+  int screens = 1;  // X screens of that size, side by side as the server lays them out
 };
 
 struct RunResult {
@@ -65,6 +70,9 @@ class Server {
   Server() = default;
   bool StartXvfb(const Options& options, std::string& error);
   bool StartOpenbox(std::string& error);
+  bool StartI3(std::string& error);
+  // Starts `argv` as the window manager and waits until it manages new windows.
+  bool StartManager(const std::vector<std::string>& argv, const char* name, std::string& error);
   static void Stop(pid_t& pid);
 
   std::string display_;
@@ -72,6 +80,8 @@ class Server {
   pid_t xvfb_ = -1;
   pid_t wm_ = -1;
   std::string tempDir_;
+  bool tiling_ = false;
+  std::string i3Config_;
 };
 
 // Decodes an xwd file of a 24/32-bit TrueColor ZPixmap image; false with a reason otherwise.

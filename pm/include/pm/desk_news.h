@@ -11,6 +11,9 @@
 #define DQN_INHIBITED 0x0002UL  // a program holds an inhibition now: waiting does not blank
 #define DQN_BLANK 0x0004UL      // blank now, as the activation corner does
 #define DQN_UNBLANK 0x0008UL    // end blanking
+// Now: the pointer is on another screen of the display, so in no corner of this one
+// (WinQueryPointerPos then gives a place off this desktop, far to its left)
+#define DQN_POINTERAWAY 0x0010UL
 
 // What happened since the previous call, and the inhibition as it stands. 0 when nothing did,
 // and always on a desktop where none of this exists.

@@ -5,13 +5,13 @@
 
 using namespace pm::core;
 
-ULONG DeskQueryMonitors(HAB hab, PRECTL prclMonitors, ULONG cMax) {
+ULONG DeskQueryMonitors(HAB hab, ULONG iFirst, PRECTL prclMonitors, ULONG cMax) {
   Context* c = Ctx();
   if (!c || c->hab != hab) return 0;
   const auto monitors = c->host.Monitors();
-  for (ULONG i = 0; i < cMax && i < monitors.size() && prclMonitors; ++i) {
+  for (size_t i = iFirst, n = 0; n < cMax && i < monitors.size() && prclMonitors; ++i, ++n) {
     const pm::host::Rect& m = monitors[i];
-    prclMonitors[i] = {m.x, m.y, m.x + m.cx, m.y + m.cy};
+    prclMonitors[n] = {m.x, m.y, m.x + m.cx, m.y + m.cy};
   }
   return static_cast<ULONG>(monitors.size());
 }

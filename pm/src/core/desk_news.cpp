@@ -15,6 +15,7 @@ ULONG DeskQueryNews(HAB hab) {
   if (n.inhibited) fl |= DQN_INHIBITED;
   if (n.blank) fl |= DQN_BLANK;
   if (n.unblank) fl |= DQN_UNBLANK;
+  if (n.pointerAway) fl |= DQN_POINTERAWAY;
   return fl;
 }
 

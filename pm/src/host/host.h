@@ -141,6 +141,8 @@ struct DesktopNews {
   bool inhibited = false;  // held now, not since: a program asks that waiting not blank
   bool blank = false;      // blank now (the desktop's own command, or a program's request)
   bool unblank = false;    // end blanking (a program's request)
+  // Now, as last sampled: the pointer is on another screen of the display.
+  bool pointerAway = false;
   bool operator==(const DesktopNews&) const = default;
 };
 

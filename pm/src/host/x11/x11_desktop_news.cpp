@@ -23,6 +23,7 @@ DesktopNews X11Host::TakeDesktopNews() {
   DesktopNews n = bus_.TakeNews();
   n.activity = saver_.TakeActivity() || n.activity;
   if (saver_.TakeForced()) n.blank = true, n.unblank = false;
+  n.pointerAway = pointerAway_;
   return n;
 }
 

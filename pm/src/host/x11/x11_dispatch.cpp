@@ -28,6 +28,12 @@ bool IsStructureEvent(uint8_t type) {
   }
 }
 
+// The content size the last resize asked for: the outer rectangle less the decorations.
+Size AskedContent(const HostWindow& hw) {
+  return {hw.outer.cx - hw.insets.left - hw.insets.right,
+          hw.outer.cy - hw.insets.top - hw.insets.bottom};
+}
+
 }  // namespace
 
 void X11Host::Dispatch(const xcb_generic_event_t& ev, HostEvents& sink) {
@@ -37,7 +43,7 @@ void X11Host::Dispatch(const xcb_generic_event_t& ev, HostEvents& sink) {
     if (!forced && saver_.Forced()) sink.DesktopAsked();
     return;
   }
-  if (monitors_.IsNotify(ev.response_type)) return monitors_.Refresh(ReplyTimeoutMs());
+  if (monitors_.IsNotify(ev.response_type)) return monitors_.MarkStale();
   // One that another client sent (send_event) is not the server's word: a made-up DestroyNotify
   // would have the cover forgotten while it stays on the screen, or a frame closed. Only a
   // window manager's ConfigureNotify of a frame it moved (ICCCM's) is heard, as a sign to ask
@@ -110,7 +116,7 @@ void X11Host::OnConfigureNotify(const xcb_configure_notify_event_t& e, HostEvent
     if (e.window == conn_.root()) {
       // Also the sign of a monitor set by hand (xrandr --setmonitor), which RandR tells no
       // other way.
-      monitors_.Refresh(ReplyTimeoutMs());
+      monitors_.MarkStale();
       OnScreenSize({e.width, e.height}, sink);
       return;
     }
@@ -126,10 +132,12 @@ void X11Host::OnConfigureNotify(const xcb_configure_notify_event_t& e, HostEvent
   HostWindow* hw = Target(e.event, id);
   if (hw == nullptr || e.window != hw->xid) return;
   hw->content = {e.width, e.height};
+  hw->serverContent = hw->content;
   if (hw->pendingResize) {
-    Size want = {hw->outer.cx - hw->insets.left - hw->insets.right,
-                 hw->outer.cy - hw->insets.top - hw->insets.bottom};
-    if (hw->content == want || hw->state != ShowState::Normal) hw->pendingResize = false;
+    if (hw->content == AskedContent(*hw) || hw->state != ShowState::Normal) {
+      hw->pendingResize = false;
+      hw->refusals = 0;
+    }
   } else {
     KeepUserSize(*hw);
   }
@@ -140,6 +148,21 @@ void X11Host::OnSentConfigureNotify(const xcb_configure_notify_event_t& e, HostE
   WindowId id = 0;
   HostWindow* hw = Target(e.event, id);
   if (hw == nullptr || e.window != hw->xid || hw->kind != WindowKind::Frame) return;
+  // The window manager's word on a resize asked for: the size the server last told is still
+  // another (the sent event's own numbers are not taken, only that it answered). Once may be a
+  // window manager still busy managing the window, which tells the size it found; asked again and
+  // refused again, the size is its own (a tiling window manager's tile), and the frame takes the
+  // size it is given.
+  if (hw->pendingResize && hw->state == ShowState::Normal &&
+      hw->serverContent != AskedContent(*hw)) {
+    if (++hw->refusals < 2) {
+      Resize(*hw, AskedContent(*hw));
+    } else {
+      hw->pendingResize = false;
+      hw->sizeImposed = true;
+      hw->content = hw->serverContent;
+    }
+  }
   Report(id, *hw, sink);
 }
 

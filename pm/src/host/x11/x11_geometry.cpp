@@ -24,6 +24,8 @@ void X11Host::SetOuterRect(WindowId w, const Rect& outer) {
   }
   bool moved = outer.x != hw->outer.x || outer.y != hw->outer.y;
   hw->outer = outer;
+  hw->sizeImposed = false;
+  hw->refusals = 0;
   const int64_t top = int64_t{screen_.cy} - (int64_t{outer.y} + outer.cy);
   const WireRect r = ToWire(outer.x, top, int64_t{outer.cx} - hw->insets.left - hw->insets.right,
                             int64_t{outer.cy} - hw->insets.top - hw->insets.bottom);
@@ -31,6 +33,7 @@ void X11Host::SetOuterRect(WindowId w, const Rect& outer) {
   hw->pendingResize = true;
   // Same position: resize only, so a placement the window manager chose is not undone.
   if (moved) {
+    HintSize(*hw, hw->content);
     const uint32_t values[] = {static_cast<uint32_t>(r.x), static_cast<uint32_t>(r.y), r.cx, r.cy};
     xcb_configure_window(conn_.xcb(), hw->xid,
                          XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
@@ -42,7 +45,8 @@ void X11Host::SetOuterRect(WindowId w, const Rect& outer) {
   conn_.Flush();
 }
 
-void X11Host::Resize(const HostWindow& hw, Size content) {
+void X11Host::Resize(HostWindow& hw, Size content) {
+  HintSize(hw, content);
   const WireRect r = ToWire(0, 0, content.cx, content.cy);
   const uint32_t values[] = {r.cx, r.cy};
   xcb_configure_window(conn_.xcb(), hw.xid, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
@@ -81,7 +85,8 @@ void X11Host::ReadState(HostWindow& hw) {
 // A frame without a sizing border keeps its size while in the normal state: a resize by the
 // user (possible through the window manager's keyboard or mouse bindings) is undone.
 void X11Host::KeepUserSize(HostWindow& hw) {
-  if (hw.kind != WindowKind::Frame || hw.decor.sizeBorder || hw.pendingResize) return;
+  if (hw.kind != WindowKind::Frame || hw.decor.sizeBorder || hw.pendingResize || hw.sizeImposed)
+    return;
   ReadState(hw);  // the state may have changed together with the size (maximise)
   FitContent(hw);
 }
@@ -89,9 +94,11 @@ void X11Host::KeepUserSize(HostWindow& hw) {
 // Keeps the outer size as requested when the decorations become known or change.
 void X11Host::FitContent(HostWindow& hw) {
   if (hw.kind != WindowKind::Frame || hw.state != ShowState::Normal) return;
+  if (hw.sizeImposed) return HintSize(hw, hw.content);
   const WireRect r = ToWire(0, 0, int64_t{hw.outer.cx} - hw.insets.left - hw.insets.right,
                             int64_t{hw.outer.cy} - hw.insets.top - hw.insets.bottom);
   const Size want = {r.cx, r.cy};
+  HintSize(hw, want);
   if (want == hw.content) return;
   hw.content = want;
   hw.pendingResize = true;

@@ -30,6 +30,8 @@ namespace {
 
 // Once the program is asked to end, a reply is waited for this long at most.
 constexpr int kEndingReplyMs = 250;
+// How far left of our desktop a pointer on another screen of the display is reported.
+constexpr int32_t kAwayShift = 65536;
 
 }  // namespace
 
@@ -146,8 +148,12 @@ void X11Host::Sample() {
   const auto* pointer = static_cast<xcb_query_pointer_reply_t*>(p);
   const auto* keys = static_cast<xcb_query_keymap_reply_t*>(k);
   if (pointer != nullptr && keys != nullptr) {
-    // Off our screen, root_x and root_y are still the pointer's position.
-    lastPointer_ = {pointer->root_x, screen_.cy - 1 - pointer->root_y};
+    // Off our screen, root_x and root_y are its position on the screen it is on: it is in
+    // none of our corners then, which the desktop's news tells, and it stands off our desktop
+    // (further left than any X coordinate reaches), so going there and back are moves.
+    pointerAway_ = pointer->same_screen == 0;
+    lastPointer_ = {pointer->root_x - (pointerAway_ ? kAwayShift : 0),
+                    screen_.cy - 1 - pointer->root_y};
     lastMask_ = pointer->mask;
     lastKeys_ = HeldKeys(keys->keys);
     sampleFresh_ = true;

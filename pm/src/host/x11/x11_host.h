@@ -45,6 +45,13 @@ struct HostWindow {
   bool shown = false;       // Show(true) and not withdrawn since: the window manager has it
   bool managed = false;     // inside a window manager's frame (its last ReparentNotify)
   bool focusAsked = false;  // covers: where the focus was has been asked at the activation
+  Size hintedSize;          // the content size last told in WM_NORMAL_HINTS
+  Size serverContent;       // the content size the server last told (a ConfigureNotify of its own)
+  std::optional<Point> hintedAt;  // and the position, when the program chose it
+  // The window manager answered a resize with another size (a tiling window manager's tile):
+  // from then on the frame takes the sizes it is given, until the program asks for one.
+  bool sizeImposed = false;
+  uint8_t refusals = 0;  // of the size last asked for
   xcb_cursor_t cursor = 0;
   std::unique_ptr<WindowSurface> surface;
   // What the sink was last told, so only changes are reported.
@@ -103,7 +110,7 @@ class X11Host final : public Host {
 
   uint32_t NowMs() override;
   Size ScreenSize() override;
-  std::span<const Rect> Monitors() override { return monitors_.InPm(screen_); }
+  std::span<const Rect> Monitors() override { return monitors_.InPm(screen_, ReplyTimeoutMs()); }
   Point PointerPos() override;
   void KeyTable(std::span<uint8_t, 256> table) override;
   DesktopNews TakeDesktopNews() override;  // x11_desktop_news.cpp
@@ -146,8 +153,7 @@ class X11Host final : public Host {
   // `deferred_` for the next Wait or Poll, in their order.
   void CollectQueued();
   // An event of the keyboard extension or of the screen-saver extension: taken in
-  // at once wherever it is met. (RandR's notifications are not: they ask a question, which
-  // waits for the dispatch.)
+  // at once wherever it is met. (RandR's notifications wait for the dispatch.)
   bool TakeInputEvent(const xcb_generic_event_t& ev);
 
   // x11_window.cpp
@@ -156,6 +162,7 @@ class X11Host final : public Host {
   void SetMotifHints(const HostWindow& hw);
   void SetNetState(HostWindow& hw, xcb_atom_t a, xcb_atom_t b, bool on);
   void SetWmHints(const HostWindow& hw, bool iconic);
+  void HintSize(HostWindow& hw, Size content);
   void Iconify(const HostWindow& hw);
   void Raise(xcb_window_t xid);
   // x11_popup.cpp
@@ -189,7 +196,7 @@ class X11Host final : public Host {
   void ReadState(HostWindow& hw);
   void FitContent(HostWindow& hw);
   void KeepUserSize(HostWindow& hw);
-  void Resize(const HostWindow& hw, Size content);
+  void Resize(HostWindow& hw, Size content);
   void Report(WindowId id, HostWindow& hw, HostEvents& sink);
 
   // x11_wait.cpp
@@ -272,6 +279,7 @@ class X11Host final : public Host {
   // read before any event is taken: the tick asks for the pointer and then the key table.
   Point lastPointer_;
   unsigned lastMask_ = 0;
+  bool pointerAway_ = false;  // on another screen of the display
   std::bitset<256> lastKeys_;
   bool sampleFresh_ = false;
   std::vector<Event> deferred_;

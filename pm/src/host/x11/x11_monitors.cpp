@@ -32,7 +32,7 @@ void MonitorList::Start(xcb_connection_t* c, xcb_window_t root, int stopFd) {
   xcb_randr_select_input(c, root,
                          XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE |
                              XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE);
-  Refresh(kNoDeadline);
+  stale_ = true;
 }
 
 bool MonitorList::IsNotify(int responseType) const {
@@ -42,7 +42,8 @@ bool MonitorList::IsNotify(int responseType) const {
 }
 
 void MonitorList::Refresh(int timeoutMs) {
-  if (firstEvent_ == 0) return;
+  stale_ = false;
+  if (firstEvent_ == 0 || xcb_connection_has_error(c_) != 0) return;
   const auto cookie = xcb_randr_get_monitors(c_, root_, 1);
   void* raw = nullptr;
   xcb_generic_error_t* error = nullptr;
@@ -65,7 +66,8 @@ void MonitorList::Refresh(int timeoutMs) {
   changed_ = true;
 }
 
-std::span<const Rect> MonitorList::InPm(Size screen) {
+std::span<const Rect> MonitorList::InPm(Size screen, int timeoutMs) {
+  if (stale_) Refresh(timeoutMs);
   if (!changed_ && screen == pmFor_) return pm_;
   changed_ = false;
   pmFor_ = screen;

@@ -16,6 +16,12 @@
 namespace pm::host::x11 {
 namespace {
 
+// A frame of one size: no sizing border, and no maximise button either (a frame that can be
+// maximised has two sizes, and window managers maximise no window of a fixed size). Window
+// managers then offer no resizing (openbox draws no grips), and tiling ones float it at that
+// size (i3).
+bool FixedSize(const Decor& d) { return !d.sizeBorder && !d.maxButton; }
+
 constexpr uint32_t kFrameEvents =
     XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE |
     XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION |
@@ -92,21 +98,21 @@ void X11Host::CreateFrame(HostWindow& hw, const WindowSpec& spec) {
     SetItems(c, xid, a.netWmState, XCB_ATOM_ATOM, skip);
   }
 
-  // The program's size; a position of its own counts as the user's too, or window managers
-  // place the window themselves.
-  SizeHints size = {.flags = kProgramSize | kWinGravity,
-                    .width = r.cx,
-                    .height = r.cy,
-                    .winGravity = XCB_GRAVITY_NORTH_WEST};
-  if (!spec.shellPosition) {
-    size.flags |= kUserPosition | kProgramPosition;
-    size.x = r.x;
-    size.y = r.y;
-  }
-  WriteNormalHints(c, xid, size);
+  // The program's size, and its position unless the shell chooses one.
+  hw.hintedSize = hw.content;
+  if (!spec.shellPosition) hw.hintedAt = Point{r.x, r.y};
+  WriteNormalHints(c, xid, FrameSizeHints(hw.content, hw.hintedAt, FixedSize(spec.decor)));
   SetMotifHints(hw);
   // Ask the window manager for its decoration sizes before the window is shown.
   SendToRoot(c, conn_.root(), xid, a.netRequestFrameExtents, {});
+}
+
+// A fixed size is told again before each other size the frame asks for, with the position as
+// first told: a window manager that reads the hints only as it maps the window places it there.
+void X11Host::HintSize(HostWindow& hw, Size content) {
+  if (hw.kind != WindowKind::Frame || !FixedSize(hw.decor) || content == hw.hintedSize) return;
+  hw.hintedSize = content;
+  WriteNormalHints(conn_.xcb(), hw.xid, FrameSizeHints(content, hw.hintedAt, true));
 }
 
 void X11Host::SetWmHints(const HostWindow& hw, bool iconic) {

@@ -8,6 +8,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+
+#include "host/host.h"
 
 namespace pm::host::x11 {
 
@@ -34,8 +37,16 @@ struct SizeHints {
   uint32_t flags = 0;
   int32_t x = 0, y = 0;
   int32_t width = 0, height = 0;
+  int32_t minWidth = 0, minHeight = 0;
+  int32_t maxWidth = 0, maxHeight = 0;
   uint32_t winGravity = 0;  // an X gravity (XCB_GRAVITY_*)
 };
+// The hints of a top-level window `size` big (its content, without the window manager's
+// frame): the program's size, and the program's or else no position (a window manager then
+// places it), with the gravity that keeps the upper-left corner. A fixed size is both its
+// minimum and its maximum, as every fixed-size X window says it, so that a tiling window
+// manager floats it at that size instead of tiling it.
+SizeHints FrameSizeHints(Size size, const std::optional<Point>& position, bool fixed);
 // The 18 words: flags, x, y, width, height, minimum, maximum, increments (two each), minimum
 // and maximum aspect (numerator and denominator each), base size, window gravity.
 std::array<uint32_t, 18> SizeHintsWords(const SizeHints& h);
