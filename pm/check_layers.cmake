@@ -14,6 +14,8 @@
 #   - the X11 host's own headers also in the fuzz target of its decoders, which need no server
 #     (fuzz/x11_decode_fuzz.cpp, through host/x11/x11_decode.h);
 #   - no host implementation, nor the session bus service, in the core;
+#   - nothing of a host but the seam (host/host.h) in the session bus service, pm/src/bus, which
+#     belongs to no display;
 #   - nothing of the layer but its API in the application;
 #   - nothing but the API, the kit and the template readers in the controls and dialogs.
 file(GLOB_RECURSE files
@@ -38,7 +40,10 @@ foreach(f ${files})
     forbid("host/x11/")
   endif()
   if(rel MATCHES "^pm/src/(core|gpi|kit|res|prf)/")
-    forbid("host/(x11|headless|bus)/")
+    forbid("(host/(x11|headless|wayland)|bus)/")
+  endif()
+  if(rel MATCHES "^pm/src/bus/")
+    forbid("host/[^\">]*/")
   endif()
   if(rel MATCHES "^(src|include)/")
     forbid("(host|core|gpi|prf|res|ctl|dlg|kit|start)/")

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The table of inhibitions: cookies, holders and bounds.
-#include "host/bus/inhibitions.h"
+#include "bus/inhibitions.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 namespace {
 
-using pm::host::bus::Inhibitions;
+using pm::bus::Inhibitions;
 
 TEST(Inhibitions, OnlyTheHolderLiftsItsOwn) {
   Inhibitions t;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The service on a private dbus-daemon, in this process: peers call it asynchronously and both
 // sides are pumped until the answer is in, so one thread serves and asks.
-#include "host/bus/session_bus.h"
+#include "bus/session_bus.h"
 #include "xenv/bus_daemon.h"
 
 #include <gtest/gtest.h>
@@ -15,11 +15,24 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
-using pm::host::bus::SessionBus;
+using pm::bus::SessionBus;
 constexpr char kDest[] = "org.freedesktop.ScreenSaver";
+
+// The display the service serves: a clock the test sets, a fixed idle time, and what the
+// service told it.
+struct FakeDesktop final : pm::bus::Desktop {
+  uint32_t now = 1000;
+  std::vector<bool> inhibited;  // each Inhibited call, in order
+  int userActive = 0;
+  uint32_t NowMs() override { return now; }
+  uint32_t IdleMs() override { return 42000u; }
+  void Inhibited(bool held) override { inhibited.push_back(held); }
+  void UserActive() override { ++userActive; }
+};
 
 class SessionBusTest : public ::testing::Test {
  protected:
@@ -28,8 +41,8 @@ class SessionBusTest : public ::testing::Test {
     address_ = daemon_->address();
     ASSERT_FALSE(address_.empty()) << "dbus-daemon printed no address";
     setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
-    service.emplace();
-    ASSERT_TRUE(service->Open([] { return 42000u; }));
+    service.emplace(desktop);
+    ASSERT_TRUE(service->Open());
   }
   void TearDown() override {
     for (sd_bus*& p : peers_) p = sd_bus_flush_close_unref(p);
@@ -52,12 +65,13 @@ class SessionBusTest : public ::testing::Test {
     while (!done()) {
       if (std::chrono::steady_clock::now() > end) return false;
       pollfd fds[8];
-      nfds_t n = 0;
-      fds[n++] = {service->fd(), service->events(), 0};
+      nfds_t n = 1;
+      int timeout = 20;
+      service->BeforePoll(fds[0], timeout);
       for (sd_bus* p : peers_)
         if (p) fds[n++] = {sd_bus_get_fd(p), static_cast<short>(sd_bus_get_events(p)), 0};
-      poll(fds, n, 20);
-      service->Process();
+      poll(fds, n, timeout);
+      service->AfterPoll(fds[0]);
       for (sd_bus* p : peers_)
         if (p)
           while (sd_bus_process(p, nullptr) > 0) {
@@ -98,6 +112,7 @@ class SessionBusTest : public ::testing::Test {
     return cookie;
   }
 
+  FakeDesktop desktop;
   std::optional<SessionBus> service;
 
  private:
@@ -191,9 +206,10 @@ TEST_F(SessionBusTest, RequestsAreToldOnceAndTheStateIsTold) {
 }
 
 TEST_F(SessionBusTest, ANameAlreadyOfferedIsLeftToItsOwner) {
-  SessionBus second;
+  FakeDesktop elsewhere;
+  SessionBus second(elsewhere);
   testing::internal::CaptureStderr();
-  EXPECT_FALSE(second.Open([] { return 0u; }));
+  EXPECT_FALSE(second.Open());
   const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_NE(said.find(kDest), std::string::npos) << said;
   EXPECT_FALSE(second.Connected());

@@ -62,7 +62,7 @@ bool X11Host::Init(std::string& error) {
   xcb_change_window_attributes(conn_.xcb(), conn_.root(), XCB_CW_EVENT_MASK, rootEvents);
   monitors_.Start(conn_.xcb(), conn_.root(), signals_.readFd());
   saver_.Start(conn_.xcb(), conn_.root());
-  bus_.Open([this] { return saver_.IdleMs(NowMs()); });
+  bus_.Open();
   deferred_.reserve(64);
   conn_.Flush();
   return Alive();

@@ -4,7 +4,7 @@
 
 #include <systemd/sd-bus.h>
 
-namespace pm::host::bus {
+namespace pm::bus {
 
 inline constexpr char kInterface[] = "org.freedesktop.ScreenSaver";
 inline constexpr char kPathLong[] = "/org/freedesktop/ScreenSaver";
@@ -16,4 +16,4 @@ extern const sd_bus_vtable kVtable[];
 
 int OnNameOwnerChanged(sd_bus_message* m, void* self, sd_bus_error* error);
 
-}  // namespace pm::host::bus
+}  // namespace pm::bus

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace pm::host::bus {
+namespace pm::bus {
 
 class Inhibitions {
  public:
@@ -34,4 +34,4 @@ class Inhibitions {
   uint32_t next_ = 1;
 };
 
-}  // namespace pm::host::bus
+}  // namespace pm::bus

@@ -7,10 +7,10 @@
 #include <cerrno>
 #include <cstring>
 
-#include "host/bus/session_bus.h"
-#include "host/bus/session_bus_table.h"
+#include "bus/session_bus.h"
+#include "bus/session_bus_table.h"
 
-namespace pm::host::bus {
+namespace pm::bus {
 namespace {
 
 constexpr size_t kMaxText = 1024;  // an application's name or reason, in bytes
@@ -91,12 +91,12 @@ int SessionBus::SetActive(sd_bus_message* m) {
 }
 
 int SessionBus::GetActiveTime(sd_bus_message* m) {
-  const uint32_t seconds = blanked_ ? (NowMs() - blankedAt_) / 1000u : 0u;
+  const uint32_t seconds = blanked_ ? (desktop_.NowMs() - blankedAt_) / 1000u : 0u;
   return sd_bus_reply_method_return(m, "u", seconds);
 }
 
 int SessionBus::GetSessionIdleTime(sd_bus_message* m) {
-  const uint32_t seconds = idleMs_ ? idleMs_() / 1000u : 0u;
+  const uint32_t seconds = desktop_.IdleMs() / 1000u;
   return sd_bus_reply_method_return(m, "u", seconds);
 }
 
@@ -110,4 +110,4 @@ int SessionBus::NameOwnerChanged(sd_bus_message* m) {
   return 0;
 }
 
-}  // namespace pm::host::bus
+}  // namespace pm::bus

@@ -1,24 +1,34 @@
 // SPDX-License-Identifier: MIT
 // The connection, the name, the objects and the loop of the session bus service
 // (session_bus.h); the methods are in session_bus_methods.cpp.
-#include "host/bus/session_bus.h"
+#include "bus/session_bus.h"
 
 #include <poll.h>
 #include <systemd/sd-bus.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
-#include "host/bus/session_bus_table.h"
+#include "bus/session_bus_table.h"
 
-namespace pm::host::bus {
+namespace pm::bus {
 
-SessionBus::SessionBus() = default;
+namespace {
+
+uint64_t MonotonicUs() {
+  timespec ts = {};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<uint64_t>(ts.tv_sec) * 1000000u + static_cast<uint64_t>(ts.tv_nsec) / 1000u;
+}
+
+}  // namespace
+
+SessionBus::SessionBus(Desktop& desktop) : desktop_(desktop) {}
 SessionBus::~SessionBus() { Close(); }
 
-bool SessionBus::Open(std::function<uint32_t()> idleMs) {
+bool SessionBus::Open() {
   Close();
-  idleMs_ = std::move(idleMs);
   if (sd_bus_open_user(&bus_) < 0) {
     bus_ = nullptr;  // no session bus: nothing to say
     return false;
@@ -54,17 +64,28 @@ void SessionBus::Close() {
   news_ = {};
 }
 
-int SessionBus::fd() const { return bus_ ? sd_bus_get_fd(bus_) : -1; }
-
-short SessionBus::events() const {
-  const int e = bus_ ? sd_bus_get_events(bus_) : 0;
-  return e < 0 ? POLLIN : static_cast<short>(e);
-}
-
-uint64_t SessionBus::deadlineUs() const {
+uint64_t SessionBus::DeadlineUs() const {
   uint64_t us = UINT64_MAX;
   if (bus_ == nullptr || sd_bus_get_timeout(bus_, &us) < 0) return UINT64_MAX;
   return us;
+}
+
+void SessionBus::BeforePoll(pollfd& slot, int& timeoutMs) const {
+  slot = {-1, 0, 0};
+  if (bus_ == nullptr) return;
+  const int e = sd_bus_get_events(bus_);
+  slot = {sd_bus_get_fd(bus_), e < 0 ? short{POLLIN} : static_cast<short>(e), 0};
+  const uint64_t deadline = DeadlineUs();
+  if (deadline == UINT64_MAX) return;
+  const uint64_t now = MonotonicUs();
+  const uint64_t leftMs = deadline > now ? (deadline - now + 999) / 1000 : 0;
+  const int left = leftMs > 60000 ? 60000 : static_cast<int>(leftMs);
+  timeoutMs = timeoutMs < 0 ? left : std::min(timeoutMs, left);
+}
+
+void SessionBus::AfterPoll(const pollfd& slot) {
+  if (bus_ == nullptr || slot.fd < 0) return;
+  if (slot.revents != 0 || DeadlineUs() <= MonotonicUs()) Process();
 }
 
 void SessionBus::Process() {
@@ -75,27 +96,20 @@ void SessionBus::Process() {
   if (r < 0) Close();  // the bus went away: Noctra goes on without it
 }
 
-uint32_t SessionBus::NowMs() {
-  timespec ts = {};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<uint32_t>(static_cast<uint64_t>(ts.tv_sec) * 1000u +
-                               static_cast<uint64_t>(ts.tv_nsec) / 1000000u);
-}
-
 void SessionBus::SetBlanked(bool blanked) {
   if (blanked == blanked_) return;
   blanked_ = blanked;
-  blankedAt_ = NowMs();
+  blankedAt_ = desktop_.NowMs();
   if (bus_ == nullptr) return;
   for (const char* path : {kPathLong, kPathShort})
     sd_bus_emit_signal(bus_, path, kInterface, "ActiveChanged", "b", static_cast<int>(blanked));
 }
 
-DesktopNews SessionBus::TakeNews() {
-  DesktopNews n = news_;
+host::DesktopNews SessionBus::TakeNews() {
+  host::DesktopNews n = news_;
   news_ = {};
   n.inhibited = inhibitions_.Held();
   return n;
 }
 
-}  // namespace pm::host::bus
+}  // namespace pm::bus
