@@ -9,6 +9,9 @@
 #include <thread>
 
 #include "e2e_fixture.h"
+// clang-format off
+#include <X11/extensions/scrnsaver.h>
+// clang-format on
 
 namespace e2e {
 namespace {
@@ -70,6 +73,33 @@ class FilmsOnX : public Desktop {
     return server->Run(argv);
   }
   bool NameOffered() { return Gdbus("GetActive").status == 0; }
+  // The X server's own saver, as the server tells it: its state (ScreenSaverOn, Off) and the
+  // time since the last input.
+  struct Saver {
+    int state = -1;
+    unsigned long idleMs = 0;
+  };
+  Saver ServerSaver() {
+    Saver s;
+    if (XScreenSaverInfo* info = XScreenSaverAllocInfo()) {
+      if (XScreenSaverQueryInfo(dpy, DefaultRootWindow(dpy), info)) s = {info->state, info->idle};
+      XFree(info);
+    }
+    return s;
+  }
+  // The server's saver stays off while its idle time runs to twice its 3 s timeout.
+  bool SaverHeldOff() {
+    bool off = true;
+    const bool past = WaitFor([&] {
+      const Saver s = ServerSaver();
+      off = off && s.state == ScreenSaverOff;
+      return !off || s.idleMs >= 6000;
+    });
+    return past && off;
+  }
+  bool SaverOnWithin(std::chrono::milliseconds limit) {
+    return WaitFor([&] { return ServerSaver().state == ScreenSaverOn; }, limit);
+  }
   std::string Log() {
     std::ifstream f(dir + "/noctra.log");
     return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
@@ -97,6 +127,32 @@ TEST_F(FilmsOnX, InhibitionsHoldTheWaitUntilLiftedOrTheirHolderLeaves) {
   EXPECT_TRUE(WaitFor([&] { return Cover() != 0; }, 70s))
       << "not blanked a minute after the inhibitions ended";
   EXPECT_EQ(Gdbus("GetActive").out, "(true,)\n");
+}
+
+// A player that inhibits over the bus no longer suspends the server's saver itself: the
+// inhibition holds it off (and its power saving) until it ends or the bus goes, and a peer's
+// activity resets the server's idle time as input would.
+TEST_F(FilmsOnX, AnInhibitionHoldsOffTheServersOwnSaver) {
+  StartApp();
+  ASSERT_TRUE(WaitFor([&] { return NameOffered(); }));
+  // The timeout counts from the setting, the idle time from the last input: both from here.
+  ASSERT_EQ(server->Run({"xset", "s", "3", "0"}).status, 0);
+  ASSERT_EQ(server->Run({"xset", "s", "reset"}).status, 0);
+  Holder film(busAddress);
+  ASSERT_TRUE(film.connected());
+  const uint32_t cookie = film.Inhibit();
+  ASSERT_NE(cookie, 0u);
+  EXPECT_TRUE(SaverHeldOff()) << "the server's saver came on during a film";
+  ASSERT_TRUE(film.UnInhibit(cookie));
+  EXPECT_TRUE(SaverOnWithin(7s)) << "the server's saver stayed off after the film";
+  EXPECT_EQ(Gdbus("SimulateUserActivity").status, 0);
+  EXPECT_TRUE(WaitFor([&] { return ServerSaver().state == ScreenSaverOff; }))
+      << "SimulateUserActivity left the server's saver on";
+  // The bus goes while a film holds an inhibition: the server's saver is no longer held off.
+  ASSERT_NE(film.Inhibit(), 0u);
+  EXPECT_TRUE(SaverHeldOff()) << "the server's saver came on during the second film";
+  busDaemon.reset();
+  EXPECT_TRUE(SaverOnWithin(7s)) << "the server's saver stayed off after the bus went";
 }
 
 TEST_F(FilmsOnX, APlayersResetsEveryTenSecondsKeepTheScreenOn) {

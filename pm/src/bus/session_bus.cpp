@@ -25,7 +25,8 @@ uint64_t MonotonicUs() {
 }  // namespace
 
 SessionBus::SessionBus(Desktop& desktop) : desktop_(desktop) {}
-SessionBus::~SessionBus() { Close(); }
+// The display is going too (the host's own end): it is not told.
+SessionBus::~SessionBus() { Close(false); }
 
 bool SessionBus::Open() {
   Close();
@@ -55,13 +56,21 @@ bool SessionBus::Open() {
   return true;
 }
 
-void SessionBus::Close() {
+void SessionBus::Close(bool tell) {
   if (bus_ == nullptr) return;
   match_ = sd_bus_slot_unref(match_);
   for (auto& s : objects_) s = sd_bus_slot_unref(s);
   bus_ = sd_bus_flush_close_unref(bus_);
   inhibitions_ = {};
   news_ = {};
+  if (tell) TellInhibited();
+  toldInhibited_ = false;
+}
+
+void SessionBus::TellInhibited() {
+  if (inhibitions_.Held() == toldInhibited_) return;
+  toldInhibited_ = !toldInhibited_;
+  desktop_.Inhibited(toldInhibited_);
 }
 
 uint64_t SessionBus::DeadlineUs() const {
@@ -93,7 +102,11 @@ void SessionBus::Process() {
   int r;
   while ((r = sd_bus_process(bus_, nullptr)) > 0) {
   }
-  if (r < 0) Close();  // the bus went away: Noctra goes on without it
+  if (r < 0) {
+    Close();  // the bus went away: Noctra goes on without it
+    return;
+  }
+  TellInhibited();
 }
 
 void SessionBus::SetBlanked(bool blanked) {

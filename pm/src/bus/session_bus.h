@@ -77,7 +77,10 @@ class SessionBus {
 
  private:
   void Process();
-  void Close();
+  // Drops the connection and every inhibition; `tell`: the display hears that none is held.
+  void Close(bool tell = true);
+  // Tells the display when whether an inhibition is held has changed since it was last told.
+  void TellInhibited();
   uint64_t DeadlineUs() const;  // CLOCK_MONOTONIC; UINT64_MAX: none
   Desktop& desktop_;
   sd_bus* bus_ = nullptr;
@@ -85,6 +88,7 @@ class SessionBus {
   sd_bus_slot* match_ = nullptr;
   Inhibitions inhibitions_;
   host::DesktopNews news_;
+  bool toldInhibited_ = false;
   bool blanked_ = false;
   uint32_t blankedAt_ = 0;
 };

@@ -74,6 +74,7 @@ int SessionBus::UnInhibit(sd_bus_message* m) {
 
 int SessionBus::SimulateUserActivity(sd_bus_message* m) {
   news_.activity = true;
+  desktop_.UserActive();
   return sd_bus_reply_method_return(m, "");
 }
 

@@ -16,8 +16,9 @@ DesktopNews X11Host::TakeDesktopNews() {
 
 uint32_t X11Host::IdleMs() { return saver_.IdleMs(NowMs()); }
 
-void X11Host::Inhibited(bool) {}
+// A film that asks the bus not to blank no longer suspends the server's saver itself.
+void X11Host::Inhibited(bool held) { saver_.Suspend(held); }
 
-void X11Host::UserActive() {}
+void X11Host::UserActive() { saver_.Reset(); }
 
 }  // namespace pm::host::x11
