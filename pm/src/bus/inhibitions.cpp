@@ -31,6 +31,11 @@ bool Inhibitions::Remove(uint32_t cookie, std::string_view holder) {
   return true;
 }
 
+bool Inhibitions::Holds(std::string_view holder) const {
+  return std::any_of(held_.begin(), held_.end(),
+                     [&](const Entry& e) { return e.holder == holder; });
+}
+
 void Inhibitions::RemoveHolder(std::string_view holder) {
   std::erase_if(held_, [&](const Entry& e) { return e.holder == holder; });
 }

@@ -22,6 +22,7 @@ class Inhibitions {
   // The holder left the bus: all it held goes.
   void RemoveHolder(std::string_view holder);
   bool Held() const { return !held_.empty(); }
+  bool Holds(std::string_view holder) const;
   size_t size() const { return held_.size(); }
 
  private:

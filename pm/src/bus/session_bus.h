@@ -10,13 +10,17 @@
 //   poll(fds, n, timeoutMs);
 //   bus.AfterPoll(fds[k]);               // reads and answers what came; calls Desktop
 //
-// and takes its news at every tick (TakeNews). Nothing goes on the bus unless a peer asks or
-// blanking starts or ends.
+// and takes its news at every tick (TakeNews). Nothing on the bus is ever waited for: the name
+// is asked for at Open and its answer comes in a later AfterPoll. Nothing goes on the bus
+// unless a peer asks or blanking starts or ends.
 #pragma once
 
 #include <poll.h>
 
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "bus/inhibitions.h"
 #include "host/host.h"
@@ -28,7 +32,7 @@ struct sd_bus_slot;
 namespace pm::bus {
 
 // What the service asks of the display it serves; the host implements it. Called only from
-// inside AfterPoll and Open.
+// inside AfterPoll.
 class Desktop {
  public:
   virtual ~Desktop() = default;
@@ -45,15 +49,22 @@ class Desktop {
 
 class SessionBus {
  public:
+  // How long the bus may take to answer for the name before the service is given up.
+  static constexpr uint32_t kPatienceMs = 25000;
+
   explicit SessionBus(Desktop& desktop);
   ~SessionBus();
   SessionBus(const SessionBus&) = delete;
   SessionBus& operator=(const SessionBus&) = delete;
 
-  // Connects and takes the service's name when nobody has it. Without a session bus this is
-  // false and silent; with the name taken by another program it says so once on stderr.
-  bool Open();
+  // Connects and asks for the service's name, queued behind an owner that has it (never taking
+  // it away); waits for nothing. The service serves once the name is its own. Without a session
+  // bus this is false and silent. Later, once on stderr: that another program has the name (it
+  // is ours when that one leaves it), or that the bus gave no answer within `patienceMs`.
+  bool Open(uint32_t patienceMs = kPatienceMs);
   bool Connected() const { return bus_ != nullptr; }
+  // The name is ours and the methods are answered.
+  bool Serving() const { return objects_[0] != nullptr; }
   // The wait's part: `slot` gets the descriptor and events to poll (fd -1 without a bus), and
   // `timeoutMs` (-1: none) is lowered to the bus's own deadline. After the poll, AfterPoll reads
   // and answers what came when the slot says so or the deadline has come; a broken connection
@@ -73,19 +84,46 @@ class SessionBus {
   int SetActive(sd_bus_message* m);
   int GetActiveTime(sd_bus_message* m);
   int GetSessionIdleTime(sd_bus_message* m);
-  int NameOwnerChanged(sd_bus_message* m);
+
+  // A holder of inhibitions, followed on the bus until it leaves or holds none
+  // (session_bus_holders.cpp): a match on its own NameOwnerChanged, and a question whether it
+  // is still there, asked once the match is in place.
+  struct Follow {
+    SessionBus* service = nullptr;
+    std::string name;
+    sd_bus_slot* match = nullptr;
+    sd_bus_slot* check = nullptr;
+    ~Follow();
+  };
+  // The bus's own answers and signals (session_bus_name.cpp, session_bus_holders.cpp).
+  int NameAnswered(sd_bus_message* m);
+  int NameAcquired(sd_bus_message* m);
+  int NameLost(sd_bus_message* m);
+  void HolderGone(std::string_view name);
 
  private:
   void Process();
   // Drops the connection and every inhibition; `tell`: the display hears that none is held.
   void Close(bool tell = true);
+  // Writes what is still queued for at most a moment: a bus that does not read holds nothing.
+  void FlushBriefly();
+  void Serve();
+  void StopServing();
+  // Follows `holder` unless it is followed already; false when it cannot be.
+  bool FollowHolder(const std::string& holder);
+  // Stops following holders that hold nothing now.
+  void Prune();
   // Tells the display when whether an inhibition is held has changed since it was last told.
   void TellInhibited();
   uint64_t DeadlineUs() const;  // CLOCK_MONOTONIC; UINT64_MAX: none
   Desktop& desktop_;
   sd_bus* bus_ = nullptr;
   sd_bus_slot* objects_[2] = {};
-  sd_bus_slot* match_ = nullptr;
+  sd_bus_slot* nameRequest_ = nullptr;  // the name asked for, its answer still to come
+  uint64_t answerDueUs_ = UINT64_MAX;   // give up when the answer has not come by then
+  sd_bus_slot* nameAcquired_ = nullptr;
+  sd_bus_slot* nameLost_ = nullptr;
+  std::vector<std::unique_ptr<Follow>> follows_;
   Inhibitions inhibitions_;
   host::DesktopNews news_;
   bool toldInhibited_ = false;
