@@ -174,20 +174,39 @@ TEST_F(SessionBusTest, InhibitionsHoldUntilLiftedOrTheirHolderLeaves) {
   EXPECT_EQ(desktop.inhibited, (std::vector<bool>{true, false, true, false}));
 }
 
-// A holder that leaves at once, before the service has begun to follow it, is not missed.
+// A holder that leaves while the service begins to follow it is not missed: the bus, frozen
+// meanwhile, sees its leaving and the service's questions about it in either order.
 TEST_F(SessionBusTest, AHolderThatLeavesAtOnceTakesItsInhibitionWithIt) {
+  pollfd slot{};
+  int timeout = -1;
+  service->BeforePoll(slot, timeout);
   for (int round = 0; round < 20; ++round) {
     sd_bus* film = Peer();
     sd_bus_message* m = nullptr;
-    ASSERT_GE(sd_bus_message_new_method_call(film, &m, kDest, "/ScreenSaver", kDest, "Inhibit"), 0);
+    ASSERT_GE(sd_bus_message_new_method_call(film, &m, kDest, "/ScreenSaver", kDest, "Inhibit"),
+              0);
     sd_bus_message_append(m, "ss", "test", "a film");
     ASSERT_GE(sd_bus_send(film, m, nullptr), 0);
     sd_bus_message_unref(m);
     sd_bus_flush(film);
-    sd_bus_close(film);  // gone before the service reads its call
+    pollfd in = {slot.fd, POLLIN, 0};
+    ASSERT_EQ(poll(&in, 1, 5000), 1) << "the call did not reach the service";
+    daemon->Freeze(true);
+    sd_bus_close(film);
+    ASSERT_TRUE(Pump([&] { return service->TakeNews().inhibited; })) << "round " << round;
+    daemon->Freeze(false);
     ASSERT_TRUE(Pump([&] { return !service->TakeNews().inhibited; }))
         << "round " << round << ": a holder that had left kept its inhibition";
   }
+}
+
+// The bus stops reading while the service has much to write: its end waits only a moment.
+TEST_F(SessionBusTest, ABusThatStopsReadingHoldsNotTheEnd) {
+  daemon->Freeze(true);
+  for (int i = 0; i < 5000; ++i) service->SetBlanked(i % 2 == 0);  // ActiveChanged, twice each
+  const auto start = std::chrono::steady_clock::now();
+  service.reset();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
 
 TEST_F(SessionBusTest, APeerIsBoundedAndItsMalformedCallsAreRefused) {
