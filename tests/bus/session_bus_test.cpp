@@ -203,7 +203,12 @@ TEST_F(SessionBusTest, AHolderThatLeavesAtOnceTakesItsInhibitionWithIt) {
 // The bus stops reading while the service has much to write: its end waits only a moment.
 TEST_F(SessionBusTest, ABusThatStopsReadingHoldsNotTheEnd) {
   daemon->Freeze(true);
-  for (int i = 0; i < 5000; ++i) service->SetBlanked(i % 2 == 0);  // ActiveChanged, twice each
+  // ActiveChanged, twice each: past the 8 MiB that sd-bus asks of the socket
+  for (int i = 0; i < 60000; ++i) service->SetBlanked(i % 2 == 0);
+  pollfd slot{};
+  int timeout = -1;
+  service->BeforePoll(slot, timeout);
+  ASSERT_TRUE(slot.events & POLLOUT) << "nothing left to write";
   const auto start = std::chrono::steady_clock::now();
   service.reset();
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
