@@ -5,6 +5,8 @@
 // same rules on the virtual clock are in tests/app/desktop_news_test.cpp.
 #include <systemd/sd-bus.h>
 
+#include <unistd.h>
+
 #include <fstream>
 #include <thread>
 
@@ -100,6 +102,13 @@ class FilmsOnX : public Desktop {
   bool SaverOnWithin(std::chrono::milliseconds limit) {
     return WaitFor([&] { return ServerSaver().state == ScreenSaverOn; }, limit);
   }
+  // The program's unshared memory (Private_Dirty), in kB.
+  long PrivateDirtyKb() {
+    std::ifstream f("/proc/" + std::to_string(app) + "/smaps_rollup");
+    for (std::string line; std::getline(f, line);)
+      if (line.rfind("Private_Dirty:", 0) == 0) return std::stol(line.substr(14));
+    return -1;
+  }
   std::string Log() {
     std::ifstream f(dir + "/noctra.log");
     return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
@@ -194,7 +203,9 @@ TEST_F(FilmsOnX, TheDesktopsCommandsBlankAndTheBusAsksAndTells) {
   EXPECT_EQ(Log(), "");
 }
 
-TEST_F(FilmsOnX, ANameHeldByAnotherProgramIsLeftToItAndSaidOnce) {
+// Another program offers the service first: Noctra says so once, waits in the bus's queue and
+// offers the service once that program has gone.
+TEST_F(FilmsOnX, ANameHeldByAnotherProgramIsTakenOnceItLeavesIt) {
   sd_bus* owner = nullptr;
   sd_bus_new(&owner);
   sd_bus_set_address(owner, busAddress.c_str());
@@ -202,11 +213,60 @@ TEST_F(FilmsOnX, ANameHeldByAnotherProgramIsLeftToItAndSaidOnce) {
   ASSERT_GE(sd_bus_start(owner), 0);
   ASSERT_GE(sd_bus_request_name(owner, kDest, 0), 0);
   StartApp();
+  ASSERT_TRUE(WaitFor([&] { return Log().find(kDest) != std::string::npos; }));
   ASSERT_TRUE(WaitTicks(3));  // ticks have run since: nothing further is said
   const std::string log = Log();
-  EXPECT_NE(log.find(kDest), std::string::npos) << log;
   EXPECT_EQ(log.find('\n'), log.size() - 1) << "said more than once: " << log;
   sd_bus_flush_close_unref(owner);
+  EXPECT_TRUE(WaitFor([&] { return NameOffered(); })) << "the name was never taken";
+  Holder film(busAddress);
+  EXPECT_NE(film.Inhibit(), 0u);
+}
+
+// A bus that never answers (its daemon frozen) holds neither the window nor the end.
+TEST_F(FilmsOnX, ABusThatNeverAnswersHoldsNothing) {
+  busDaemon->Freeze(true);
+  const auto start = Clock::now();
+  StartApp();  // the main window, within the fixture's patience
+  EXPECT_LT(Clock::now() - start, 10s) << "the main window waited for the bus";
+  Move(2, 765);  // the corner still blanks
+  EXPECT_TRUE(WaitFor([&] { return Cover() != 0; })) << "the corner waited for the bus";
+  Move(500, 400);
+  ASSERT_TRUE(WaitFor([&] { return Cover() == 0; }));
+  const auto end = Clock::now();
+  EXPECT_EQ(EndApp(), "");
+  EXPECT_LT(Clock::now() - end, 5s) << "SIGTERM waited for the bus";
+  busDaemon->Freeze(false);
+}
+
+// Two calls with 30 MiB names, refused, leave the program's unshared memory where it was. The
+// Release program's allocator is the system's (a sanitizer's keeps freed blocks on purpose).
+TEST_F(FilmsOnX, RefusedHugeCallsLeaveNoMemoryHeld) {
+  bin = NOCTRA_RELEASE_BIN;
+  if (access(bin.c_str(), X_OK) != 0) GTEST_SKIP() << "no Release program at " << bin;
+  StartApp();
+  ASSERT_TRUE(WaitFor([&] { return NameOffered(); }));
+  ASSERT_TRUE(WaitTicks(2));
+  const long before = PrivateDirtyKb();
+  ASSERT_GT(before, 0);
+  sd_bus* peer = nullptr;
+  sd_bus_new(&peer);
+  sd_bus_set_address(peer, busAddress.c_str());
+  sd_bus_set_bus_client(peer, 1);
+  ASSERT_GE(sd_bus_start(peer), 0);
+  const std::string huge(30u << 20, 'x');
+  for (int i = 0; i < 2; ++i) {
+    sd_bus_error error = SD_BUS_ERROR_NULL;
+    EXPECT_LT(sd_bus_call_method(peer, kDest, kPath, kDest, "Inhibit", &error, nullptr, "ss",
+                                 huge.c_str(), "a film"),
+              0);
+    EXPECT_STREQ(error.name, SD_BUS_ERROR_INVALID_ARGS);
+    sd_bus_error_free(&error);
+  }
+  sd_bus_flush_close_unref(peer);
+  long after = 0;
+  EXPECT_TRUE(WaitFor([&] { return (after = PrivateDirtyKb()) <= before + 2048; }, 5s))
+      << "unshared memory " << before << " kB before, " << after << " kB after";
 }
 
 }  // namespace
