@@ -183,8 +183,7 @@ TEST_F(SessionBusTest, AHolderThatLeavesAtOnceTakesItsInhibitionWithIt) {
   for (int round = 0; round < 20; ++round) {
     sd_bus* film = Peer();
     sd_bus_message* m = nullptr;
-    ASSERT_GE(sd_bus_message_new_method_call(film, &m, kDest, "/ScreenSaver", kDest, "Inhibit"),
-              0);
+    ASSERT_GE(sd_bus_message_new_method_call(film, &m, kDest, "/ScreenSaver", kDest, "Inhibit"), 0);
     sd_bus_message_append(m, "ss", "test", "a film");
     ASSERT_GE(sd_bus_send(film, m, nullptr), 0);
     sd_bus_message_unref(m);

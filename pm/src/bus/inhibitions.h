@@ -24,6 +24,8 @@ class Inhibitions {
   bool Held() const { return !held_.empty(); }
   bool Holds(std::string_view holder) const;
   size_t size() const { return held_.size(); }
+  // Where the next cookie is looked for: tests start the counter near its wrap.
+  void SetNextCookieForTesting(uint32_t next) { next_ = next; }
 
  private:
   struct Entry {
