@@ -32,7 +32,7 @@ struct sd_bus_slot;
 namespace pm::bus {
 
 // What the service asks of the display it serves; the host implements it. Called only from
-// inside AfterPoll.
+// inside AfterPoll (and Open, which first closes a connection it had).
 class Desktop {
  public:
   virtual ~Desktop() = default;
