@@ -120,9 +120,11 @@ void SessionBus::AfterPoll(const pollfd& slot) {
 }
 
 void SessionBus::Process() {
-  int r;
-  while ((r = sd_bus_process(bus_, nullptr)) > 0) {
+  int r = 0;
+  // A handler may close the service (the bus refused the name): then nothing is left to do.
+  while (bus_ != nullptr && (r = sd_bus_process(bus_, nullptr)) > 0) {
   }
+  if (bus_ == nullptr) return;
   if (r < 0) {
     Close();  // the bus went away: Noctra goes on without it
     return;

@@ -40,6 +40,13 @@ int OnHolderChanged(sd_bus_message* m, void* follow, sd_bus_error*) {
   return 0;
 }
 
+// The bus refused the match: a holder that cannot be followed keeps no inhibition.
+int OnHolderMatched(sd_bus_message* m, void* follow, sd_bus_error*) {
+  auto* f = static_cast<SessionBus::Follow*>(follow);
+  if (sd_bus_message_is_method_error(m, nullptr)) f->service->HolderGone(f->name);
+  return 0;
+}
+
 // The answer to whether the holder is still on the bus: an error says it is not.
 int OnHolderChecked(sd_bus_message* m, void* follow, sd_bus_error*) {
   auto* f = static_cast<SessionBus::Follow*>(follow);
@@ -66,8 +73,8 @@ bool SessionBus::FollowHolder(const std::string& holder) {
       "type='signal',sender='org.freedesktop.DBus',path='/org/freedesktop/DBus',"
       "interface='org.freedesktop.DBus',member='NameOwnerChanged',arg0='" +
       holder + "'";
-  if (sd_bus_add_match_async(bus_, &f->match, match.c_str(), OnHolderChanged, nullptr, f.get()) <
-          0 ||
+  if (sd_bus_add_match_async(bus_, &f->match, match.c_str(), OnHolderChanged, OnHolderMatched,
+                             f.get()) < 0 ||
       sd_bus_call_method_async(bus_, &f->check, kBusName, "/org/freedesktop/DBus", kBusName,
                                "GetNameOwner", OnHolderChecked, f.get(), "s", holder.c_str()) < 0)
     return false;
