@@ -289,9 +289,9 @@ TEST_F(SessionBusTest, ANameAlreadyOfferedIsTakenOnceItsOwnerLeavesIt) {
   const std::string first = Owner(peer);
   testing::internal::CaptureStderr();
   EXPECT_TRUE(second.Open());
-  // Its answer is in once a call made after it is answered: the bus answers in order.
-  ASSERT_NE(Inhibit(peer), 0u);
+  ASSERT_TRUE(Pump([&] { return !second.Asking(); })) << "the bus never answered";
   const std::string said = testing::internal::GetCapturedStderr();
+  ASSERT_NE(Inhibit(peer), 0u);
   EXPECT_NE(said.find(kDest), std::string::npos) << said;
   EXPECT_EQ(said.find('\n'), said.size() - 1) << "said more than once: " << said;
   EXPECT_FALSE(second.Serving());

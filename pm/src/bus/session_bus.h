@@ -65,6 +65,8 @@ class SessionBus {
   bool Connected() const { return bus_ != nullptr; }
   // The name is ours and the methods are answered.
   bool Serving() const { return objects_[0] != nullptr; }
+  // The bus has not answered for the name yet.
+  bool Asking() const { return nameRequest_ != nullptr; }
   // The wait's part: `slot` gets the descriptor and events to poll (fd -1 without a bus), and
   // `timeoutMs` (-1: none) is lowered to the bus's own deadline. After the poll, AfterPoll reads
   // and answers what came when the slot says so or the deadline has come; a broken connection
