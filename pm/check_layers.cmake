@@ -18,9 +18,11 @@
 #     tests/e2e (the real program through XTest) and bench/ (the real program's latency);
 #   - the X11 host's own headers also in the fuzz target of its decoders, which need no server
 #     (fuzz/x11_decode_fuzz.cpp, through host/x11/x11_decode.h);
-#   - the session bus library (systemd/) only in the bus service, pm/src/host/bus/, and the
+#   - the session bus library (systemd/) only in the bus service, pm/src/bus/, and the
 #     tests and benchmarks that speak to it or weigh it (tests/bus, tests/e2e, bench/);
 #   - no host implementation, nor the session bus service, in the core;
+#   - nothing of a host but the seam (host/host.h) in the session bus service, pm/src/bus, which
+#     belongs to no display;
 #   - nothing of the layer but its API in the application;
 #   - nothing but the API, the kit and the template readers in the controls and dialogs.
 # And in the application (src/, include/), which knows only the API's names: no `pm::` name and
@@ -67,14 +69,17 @@ foreach(f ${files})
   if(NOT rel MATCHES "^(pm/src/host/x11|tests/x11|tests/xenv|tests/e2e|bench)/")
     forbid("[<\"](X11|xcb|xkbcommon)/" "X headers belong to the X11 host")
   endif()
-  if(NOT rel MATCHES "^(pm/src/host/bus|tests/bus|tests/e2e|bench)/")
+  if(NOT rel MATCHES "^(pm/src/bus|tests/bus|tests/e2e|bench)/")
     forbid("[<\"]systemd/" "the session bus library belongs to the bus service")
   endif()
   if(NOT rel MATCHES "^(pm/src/host/x11|tests/x11)/" AND NOT rel STREQUAL "fuzz/x11_decode_fuzz.cpp")
     forbid("[<\"]([^\">]*/)?host/x11/" "the X11 host's headers are its own")
   endif()
   if(rel MATCHES "^pm/src/(core|gpi|kit|res|prf)/")
-    forbid("[<\"]([^\">]*/)?host/(x11|headless|bus)/" "the core knows only the host seam")
+    forbid("[<\"]([^\">]*/)?(host/(x11|headless|wayland)|bus)/" "the core knows only the host seam")
+  endif()
+  if(rel MATCHES "^pm/src/bus/")
+    forbid("[<\"]([^\">]*/)?host/[^\">]*/" "the session bus service knows of a host only the seam")
   endif()
   if(rel MATCHES "^(src|include)/")
     forbid("[<\"]([^\">]*/)?(host|core|gpi|prf|res|ctl|dlg|kit|start)/"

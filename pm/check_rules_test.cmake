@@ -39,7 +39,7 @@ expect_text(${app}
   "#include \"pm/pm.h\"\n#include <string.h>\n#include \"ui/ui.h\"\n// the PM API only\n"
   FALSE)
 expect_text(tools/fonts/planted.cpp "#include <ft2build.h>\n#include FT_FREETYPE_H\n" FALSE)
-expect_text(pm/src/host/bus/planted.cpp "#include <systemd/sd-bus.h>\n" FALSE)
+expect_text(pm/src/bus/planted.cpp "#include <systemd/sd-bus.h>\n" FALSE)
 
 # The symbol rule (check_symbols.cmake) on compiled objects: only the PM API's names and the
 # runtime's, whatever the text says.

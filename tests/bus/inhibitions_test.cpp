@@ -1,15 +1,17 @@
 // SPDX-License-Identifier: MIT
 // The table of inhibitions: cookies, holders and bounds.
-#include "host/bus/inhibitions.h"
+#include "bus/inhibitions.h"
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
-using pm::host::bus::Inhibitions;
+using pm::bus::Inhibitions;
 
 TEST(Inhibitions, OnlyTheHolderLiftsItsOwn) {
   Inhibitions t;
@@ -47,19 +49,33 @@ TEST(Inhibitions, BoundedPerHolderAndInAll) {
   EXPECT_NE(t.Add(":2.0"), 0u) << "room made is room again";
 }
 
+// The counter starts near its wrap: it goes past 0 and past the cookies still held.
 TEST(Inhibitions, CookiesAreNeverZeroNorOneStillHeld) {
   Inhibitions t;
-  std::set<uint32_t> held;
-  // Many rounds of add and lift: the counter wraps past 0 in none of them, but held cookies
-  // must stay distinct throughout.
+  const uint32_t one = t.Add(":1.1"), two = t.Add(":1.1"), three = t.Add(":1.1");
+  ASSERT_EQ((std::vector<uint32_t>{one, two, three}), (std::vector<uint32_t>{1, 2, 3}));
+  ASSERT_TRUE(t.Remove(two, ":1.1"));
+  t.SetNextCookieForTesting(UINT32_MAX - 1);
+  std::vector<uint32_t> got;
+  for (int i = 0; i < 4; ++i) got.push_back(t.Add(":1.2"));
+  EXPECT_EQ(got, (std::vector<uint32_t>{UINT32_MAX - 1, UINT32_MAX, 2, 4}))
+      << "0 and the cookies still held (1, 3) are skipped";
+
+  // Many rounds of add and lift across the wrap, with 1 and 3 held throughout: held cookies
+  // stay distinct.
+  for (uint32_t c : got) ASSERT_TRUE(t.Remove(c, ":1.2"));
+  t.SetNextCookieForTesting(UINT32_MAX - 500);
+  std::set<uint32_t> held = {one, three};
+  std::deque<uint32_t> mine;
   for (int round = 0; round < 1000; ++round) {
-    const uint32_t c = t.Add(":1.1");
+    const uint32_t c = t.Add(":1.3");
     ASSERT_NE(c, 0u);
     ASSERT_TRUE(held.insert(c).second) << "cookie " << c << " handed out twice";
-    if (held.size() == Inhibitions::kPerHolder) {
-      const uint32_t gone = *held.begin();
-      ASSERT_TRUE(t.Remove(gone, ":1.1"));
-      held.erase(held.begin());
+    mine.push_back(c);
+    if (mine.size() == Inhibitions::kPerHolder) {
+      ASSERT_TRUE(t.Remove(mine.front(), ":1.3"));
+      held.erase(mine.front());
+      mine.pop_front();
     }
   }
 }

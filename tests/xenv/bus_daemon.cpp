@@ -27,9 +27,14 @@ BusDaemon::BusDaemon() {
   close(out[0]);
 }
 
+void BusDaemon::Freeze(bool frozen) {
+  if (pid_ > 0) kill(pid_, frozen ? SIGSTOP : SIGCONT);
+}
+
 BusDaemon::~BusDaemon() {
   if (pid_ <= 0) return;
   kill(pid_, SIGTERM);
+  kill(pid_, SIGCONT);  // a frozen one takes its SIGTERM only once it goes on
   waitpid(pid_, nullptr, 0);
 }
 

@@ -18,6 +18,8 @@ class BusDaemon {
 
   // The address to hand to programs (DBUS_SESSION_BUS_ADDRESS); empty when it did not start.
   const std::string& address() const { return address_; }
+  // Stops the daemon where it stands (SIGSTOP), as a bus that never answers, or lets it go on.
+  void Freeze(bool frozen);
 
  private:
   pid_t pid_ = -1;

@@ -60,7 +60,7 @@ bool X11Host::Init(std::string& error) {
   WatchRoot();
   monitors_.Start(conn_.xcb(), conn_.root(), signals_.readFd());
   saver_.Start(conn_.xcb(), conn_.root());
-  bus_.Open([this] { return saver_.IdleMs(NowMs()); });
+  bus_.Open();
   deferred_.reserve(64);
   conn_.Flush();
   return Alive();

@@ -16,7 +16,7 @@
 #include <optional>
 #include <vector>
 
-#include "host/bus/session_bus.h"
+#include "bus/session_bus.h"
 #include "host/host.h"
 #include "host/x11/x11_display.h"
 #include "host/x11/x11_keyboard.h"
@@ -102,7 +102,8 @@ class CoverSurface final : public Surface {
   bool* drawn_ = nullptr;
 };
 
-class X11Host final : public Host {
+// It serves the session bus too (bus::Desktop, x11_desktop_news.cpp).
+class X11Host final : public Host, private bus::Desktop {
  public:
   X11Host() = default;
   ~X11Host() override;
@@ -240,11 +241,11 @@ class X11Host final : public Host {
   Keyboard keyboard_;
   SignalPipe signals_;
   ServerSaver saver_;
-  bus::SessionBus bus_;
-  // The bus's part of the wait (x11_desktop_news.cpp): blanking told, its descriptor and
-  // deadline folded into the poll, and what poll found read.
-  void BusBeforePoll(int& timeout);
-  void BusAfterPoll(short revents, HostEvents& sink);
+  bus::SessionBus bus_{*this};
+  // What the bus asks of this display (x11_desktop_news.cpp).
+  uint32_t IdleMs() override;
+  void Inhibited(bool held) override;
+  void UserActive() override;
   std::unique_ptr<GlyphCache> glyphs_;
   std::map<WindowId, HostWindow> windows_;
   std::vector<xcb_window_t> aboveCover_;

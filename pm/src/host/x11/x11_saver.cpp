@@ -80,4 +80,14 @@ uint32_t ServerSaver::IdleMs(uint32_t nowMs) const {
   return known_ ? idleMs_ + (nowMs - answeredAt_) : 0;
 }
 
+void ServerSaver::Suspend(bool on) {
+  if (c_ == nullptr || on == suspended_) return;
+  suspended_ = on;
+  xcb_screensaver_suspend(c_, on ? 1 : 0);
+}
+
+void ServerSaver::Reset() {
+  if (c_ != nullptr) xcb_force_screen_saver(c_, XCB_SCREEN_SAVER_RESET);
+}
+
 }  // namespace pm::host::x11

@@ -39,6 +39,11 @@ class ServerSaver {
   bool Forced() const { return forced_; }
   // How long the server has seen no input, at `nowMs`: from the last answer, without a request.
   uint32_t IdleMs(uint32_t nowMs) const;
+  // Holds the server's own saver off (and its power saving, which the extension's Suspend
+  // stops too) while `on`, or lets it run again; the server lifts it itself if we go.
+  void Suspend(bool on);
+  // The server's idle time starts again, as input would start it (and a saver on goes off).
+  void Reset();
   // The extension's first event number (0 without it).
   uint8_t firstEvent() const { return firstEvent_; }
 
@@ -53,6 +58,7 @@ class ServerSaver {
   uint32_t answeredAt_ = 0;
   bool activity_ = false;
   bool forced_ = false;
+  bool suspended_ = false;
 };
 
 }  // namespace pm::host::x11

@@ -80,9 +80,9 @@ void X11Host::Wait(std::optional<uint32_t> deadlineMs, HostEvents& sink) {
     if (Alive() && GrabPending()) {
       timeout = timeout < 0 ? kGrabRetryStepMs : std::min(timeout, kGrabRetryStepMs);
     }
-    BusBeforePoll(timeout);
-    pollfd fds[3] = {
-        {signals_.readFd(), POLLIN, 0}, {-1, POLLIN, 0}, {bus_.fd(), bus_.events(), 0}};
+    bus_.SetBlanked(CoverShown());
+    pollfd fds[3] = {{signals_.readFd(), POLLIN, 0}, {-1, POLLIN, 0}, {-1, 0, 0}};
+    bus_.BeforePoll(fds[2], timeout);
     nfds_t n = 1;
     if (Alive()) {
       fds[1].fd = xcb_get_file_descriptor(conn_.xcb());
@@ -107,7 +107,10 @@ void X11Host::Wait(std::optional<uint32_t> deadlineMs, HostEvents& sink) {
       ending_ = true;
       counting.QuitRequested(QuitReason::Signal);
     }
-    BusAfterPoll(fds[2].revents, counting);
+    const bool asked = bus_.Asked();
+    bus_.AfterPoll(fds[2]);
+    // SetActive is answered now, not at the next look.
+    if (!asked && bus_.Asked()) counting.DesktopAsked();
     if (n == 2 && (fds[1].revents & (POLLERR | POLLNVAL))) {
       conn_.MarkLost();
     } else if (n == 2 && fds[1].revents != 0) {

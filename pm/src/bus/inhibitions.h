@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace pm::host::bus {
+namespace pm::bus {
 
 class Inhibitions {
  public:
@@ -22,7 +22,10 @@ class Inhibitions {
   // The holder left the bus: all it held goes.
   void RemoveHolder(std::string_view holder);
   bool Held() const { return !held_.empty(); }
+  bool Holds(std::string_view holder) const;
   size_t size() const { return held_.size(); }
+  // Where the next cookie is looked for: tests start the counter near its wrap.
+  void SetNextCookieForTesting(uint32_t next) { next_ = next; }
 
  private:
   struct Entry {
@@ -34,4 +37,4 @@ class Inhibitions {
   uint32_t next_ = 1;
 };
 
-}  // namespace pm::host::bus
+}  // namespace pm::bus

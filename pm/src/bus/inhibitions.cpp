@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The table of inhibitions (inhibitions.h).
-#include "host/bus/inhibitions.h"
+#include "bus/inhibitions.h"
 
 #include <algorithm>
 
-namespace pm::host::bus {
+namespace pm::bus {
 
 bool Inhibitions::InUse(uint32_t cookie) const {
   return std::any_of(held_.begin(), held_.end(),
@@ -31,8 +31,13 @@ bool Inhibitions::Remove(uint32_t cookie, std::string_view holder) {
   return true;
 }
 
+bool Inhibitions::Holds(std::string_view holder) const {
+  return std::any_of(held_.begin(), held_.end(),
+                     [&](const Entry& e) { return e.holder == holder; });
+}
+
 void Inhibitions::RemoveHolder(std::string_view holder) {
   std::erase_if(held_, [&](const Entry& e) { return e.holder == holder; });
 }
 
-}  // namespace pm::host::bus
+}  // namespace pm::bus

@@ -7,10 +7,10 @@
 #include <cerrno>
 #include <cstring>
 
-#include "host/bus/session_bus.h"
-#include "host/bus/session_bus_table.h"
+#include "bus/session_bus.h"
+#include "bus/session_bus_table.h"
 
-namespace pm::host::bus {
+namespace pm::bus {
 namespace {
 
 constexpr size_t kMaxText = 1024;  // an application's name or reason, in bytes
@@ -45,10 +45,6 @@ const sd_bus_vtable kVtable[] = {
     SD_BUS_VTABLE_END,
 };
 
-int OnNameOwnerChanged(sd_bus_message* m, void* self, sd_bus_error*) {
-  return static_cast<SessionBus*>(self)->NameOwnerChanged(m);
-}
-
 int SessionBus::Inhibit(sd_bus_message* m) {
   const char* application = nullptr;
   const char* reason = nullptr;
@@ -60,6 +56,10 @@ int SessionBus::Inhibit(sd_bus_message* m) {
   if (holder == nullptr) return ReplyError(m, SD_BUS_ERROR_ACCESS_DENIED, "no sender");
   const uint32_t cookie = inhibitions_.Add(holder);
   if (cookie == 0) return ReplyError(m, SD_BUS_ERROR_LIMITS_EXCEEDED, "too many inhibitions");
+  if (!FollowHolder(holder)) {
+    inhibitions_.Remove(cookie, holder);
+    return ReplyError(m, SD_BUS_ERROR_FAILED, "cannot follow the caller on the bus");
+  }
   return sd_bus_reply_method_return(m, "u", cookie);
 }
 
@@ -74,6 +74,7 @@ int SessionBus::UnInhibit(sd_bus_message* m) {
 
 int SessionBus::SimulateUserActivity(sd_bus_message* m) {
   news_.activity = true;
+  desktop_.UserActive();
   return sd_bus_reply_method_return(m, "");
 }
 
@@ -93,23 +94,13 @@ int SessionBus::SetActive(sd_bus_message* m) {
 }
 
 int SessionBus::GetActiveTime(sd_bus_message* m) {
-  const uint32_t seconds = blanked_ ? (NowMs() - blankedAt_) / 1000u : 0u;
+  const uint32_t seconds = blanked_ ? (desktop_.NowMs() - blankedAt_) / 1000u : 0u;
   return sd_bus_reply_method_return(m, "u", seconds);
 }
 
 int SessionBus::GetSessionIdleTime(sd_bus_message* m) {
-  const uint32_t seconds = idleMs_ ? idleMs_() / 1000u : 0u;
+  const uint32_t seconds = desktop_.IdleMs() / 1000u;
   return sd_bus_reply_method_return(m, "u", seconds);
 }
 
-// A unique name that leaves the bus takes its inhibitions with it.
-int SessionBus::NameOwnerChanged(sd_bus_message* m) {
-  const char* name = nullptr;
-  const char* oldOwner = nullptr;
-  const char* newOwner = nullptr;
-  if (sd_bus_message_read(m, "sss", &name, &oldOwner, &newOwner) < 0) return 0;
-  if (*newOwner == '\0' && name[0] == ':') inhibitions_.RemoveHolder(name);
-  return 0;
-}
-
-}  // namespace pm::host::bus
+}  // namespace pm::bus

@@ -4,7 +4,7 @@
 
 #include <systemd/sd-bus.h>
 
-namespace pm::host::bus {
+namespace pm::bus {
 
 inline constexpr char kInterface[] = "org.freedesktop.ScreenSaver";
 inline constexpr char kPathLong[] = "/org/freedesktop/ScreenSaver";
@@ -14,6 +14,9 @@ inline constexpr char kPathShort[] = "/ScreenSaver";
 // Introspect from it, and hands the handlers the SessionBus as user data.
 extern const sd_bus_vtable kVtable[];
 
-int OnNameOwnerChanged(sd_bus_message* m, void* self, sd_bus_error* error);
+// The bus's answer to the name's request and its signals about the name (session_bus_name.cpp).
+int OnNameAnswered(sd_bus_message* m, void* self, sd_bus_error* error);
+int OnNameAcquired(sd_bus_message* m, void* self, sd_bus_error* error);
+int OnNameLost(sd_bus_message* m, void* self, sd_bus_error* error);
 
-}  // namespace pm::host::bus
+}  // namespace pm::bus
