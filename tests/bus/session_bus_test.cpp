@@ -19,6 +19,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -174,12 +175,21 @@ TEST_F(SessionBusTest, InhibitionsHoldUntilLiftedOrTheirHolderLeaves) {
   EXPECT_EQ(desktop.inhibited, (std::vector<bool>{true, false, true, false}));
 }
 
+// The bytes waiting in a socket name the method: its call has reached the reader.
+bool CallWaits(int fd, std::string_view member) {
+  std::vector<char> bytes(1 << 16);
+  const ssize_t n = recv(fd, bytes.data(), bytes.size(), MSG_PEEK | MSG_DONTWAIT);
+  return n > 0 && std::string_view(bytes.data(), static_cast<size_t>(n)).find(member) !=
+                      std::string_view::npos;
+}
+
 // A holder that leaves while the service begins to follow it is not missed: the bus, frozen
 // meanwhile, sees its leaving and the service's questions about it in either order.
 TEST_F(SessionBusTest, AHolderThatLeavesAtOnceTakesItsInhibitionWithIt) {
   pollfd slot{};
   int timeout = -1;
   service->BeforePoll(slot, timeout);
+  int retries = 0;
   for (int round = 0; round < 20; ++round) {
     sd_bus* film = Peer();
     sd_bus_message* m = nullptr;
@@ -188,8 +198,20 @@ TEST_F(SessionBusTest, AHolderThatLeavesAtOnceTakesItsInhibitionWithIt) {
     ASSERT_GE(sd_bus_send(film, m, nullptr), 0);
     sd_bus_message_unref(m);
     sd_bus_flush(film);
-    pollfd in = {slot.fd, POLLIN, 0};
-    ASSERT_EQ(poll(&in, 1, 5000), 1) << "the call did not reach the service";
+    // The bus is frozen once the call is in the service's socket, not before: what is readable
+    // first may be something else (the name's notices, the last round's answers), which the
+    // service reads meanwhile.
+    ASSERT_TRUE(Pump([&] {
+      return CallWaits(slot.fd, "Inhibit") || service->TakeNews().inhibited;
+    })) << "the call did not reach the service";
+    if (!CallWaits(slot.fd, "Inhibit")) {
+      // Read with the rest before the bus could be frozen: this round proves nothing, again.
+      sd_bus_close(film);
+      ASSERT_TRUE(Pump([&] { return !service->TakeNews().inhibited; }));
+      ASSERT_LT(++retries, 100) << "the call was never caught in the socket";
+      --round;
+      continue;
+    }
     daemon->Freeze(true);
     sd_bus_close(film);
     ASSERT_TRUE(Pump([&] { return service->TakeNews().inhibited; })) << "round " << round;
