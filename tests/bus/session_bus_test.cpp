@@ -189,7 +189,6 @@ TEST_F(SessionBusTest, AHolderThatLeavesAtOnceTakesItsInhibitionWithIt) {
   pollfd slot{};
   int timeout = -1;
   service->BeforePoll(slot, timeout);
-  int retries = 0;
   for (int round = 0; round < 20; ++round) {
     sd_bus* film = Peer();
     sd_bus_message* m = nullptr;
@@ -198,20 +197,11 @@ TEST_F(SessionBusTest, AHolderThatLeavesAtOnceTakesItsInhibitionWithIt) {
     ASSERT_GE(sd_bus_send(film, m, nullptr), 0);
     sd_bus_message_unref(m);
     sd_bus_flush(film);
-    // The bus is frozen once the call is in the service's socket, not before: what is readable
-    // first may be something else (the name's notices, the last round's answers), which the
-    // service reads meanwhile.
-    ASSERT_TRUE(Pump([&] {
-      return CallWaits(slot.fd, "Inhibit") || service->TakeNews().inhibited;
-    })) << "the call did not reach the service";
-    if (!CallWaits(slot.fd, "Inhibit")) {
-      // Read with the rest before the bus could be frozen: this round proves nothing, again.
-      sd_bus_close(film);
-      ASSERT_TRUE(Pump([&] { return !service->TakeNews().inhibited; }));
-      ASSERT_LT(++retries, 100) << "the call was never caught in the socket";
-      --round;
-      continue;
-    }
+    // The bus is frozen once the call is in the service's socket, which reads nothing meanwhile:
+    // what is readable may be something else first (the name's notices, the last round's
+    // answers), with the call behind it.
+    ASSERT_TRUE(Pump([&] { return CallWaits(slot.fd, "Inhibit"); }, false))
+        << "the call did not reach the service";
     daemon->Freeze(true);
     sd_bus_close(film);
     ASSERT_TRUE(Pump([&] { return service->TakeNews().inhibited; })) << "round " << round;
