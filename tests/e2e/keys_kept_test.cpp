@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The keys stay where the user had them across a blanking: another program's window that had
-// the focus keeps it (not raised over, not activated away), with openbox and without a window
-// manager, whichever way the blanking began and ended; and the program's own keys come back to
-// what had them before its menu opened.
+// the focus keeps it (not raised over, not activated away), with openbox, with i3 and without a
+// window manager, whichever way the blanking began and ended; and the program's own keys come
+// back to what had them before its menu opened.
 #include "e2e_fixture.h"
 // clang-format off
 #include <X11/Xatom.h>
@@ -79,10 +79,11 @@ class OtherProgram {
 };
 
 enum class Blanking { CornerEndedByAMove, CommandEndedByAKey };
+enum class Manager { Openbox, I3, Bare };
 
 struct Case {
   const char* name;
-  bool windowManager;
+  Manager manager;
   Blanking blanking;
 };
 
@@ -133,11 +134,15 @@ class KeysKept : public Desktop {
 
 class KeysKeptByAnotherProgram : public KeysKept, public ::testing::WithParamInterface<Case> {
  protected:
-  KeysKeptByAnotherProgram() { windowManager = GetParam().windowManager; }
+  KeysKeptByAnotherProgram() {
+    windowManager = GetParam().manager != Manager::Bare;
+    tiling = GetParam().manager == Manager::I3;
+  }
 };
 
-// An xterm over the program's window has the keys; a blanking comes and goes; what the user
-// types next reaches the xterm, which is still above the program's window.
+// An xterm over the program's window (beside it, when tiled) has the keys; a blanking comes and
+// goes; what the user types next, with the pointer over the program's window, reaches the xterm,
+// which is still above the program's window.
 TEST_P(KeysKeptByAnotherProgram, ItsWindowKeepsTheFocusAndGetsTheTypedText) {
   ASSERT_NO_FATAL_FAILURE(StartApp());
   const Window main = MainWindow();
@@ -147,7 +152,7 @@ TEST_P(KeysKeptByAnotherProgram, ItsWindowKeepsTheFocusAndGetsTheTypedText) {
   // Overlapping the main window's client: (ox, oy) lies on both.
   OtherProgram other(server->display(), mx + 150, my + 60, 300, 200);
   ASSERT_TRUE(WaitFor([&] { return other.Viewable(); }));
-  if (!GetParam().windowManager) other.TakeFocus();
+  if (!windowManager) other.TakeFocus();
   ASSERT_TRUE(WaitFocus(other.window())) << "the other program did not get the focus";
   int ox = 0, oy = 0;
   {
@@ -163,9 +168,11 @@ TEST_P(KeysKeptByAnotherProgram, ItsWindowKeepsTheFocusAndGetsTheTypedText) {
   };
   for (const Round& round : {Round{{"h", "i"}, "hi"}, Round{{"exclam"}, "hi!"}}) {
     ASSERT_NO_FATAL_FAILURE(Blank(GetParam().blanking));
+    // Keys left on the root would go to the window under the pointer: not the other's.
+    Move(mx + 20, my + 100);
     ASSERT_TRUE(WaitTicks(3));  // what the program does after the blanking is on the server now
     EXPECT_TRUE(WaitFocus(other.window())) << "the focus went to " << Focused();
-    if (GetParam().windowManager) {
+    if (windowManager) {
       EXPECT_NE(ActiveWindow(), main) << "the program's window was activated";
     }
     EXPECT_EQ(Pixel(ox, oy), kOtherColour) << "the program's window was raised over the other";
@@ -177,10 +184,12 @@ TEST_P(KeysKeptByAnotherProgram, ItsWindowKeepsTheFocusAndGetsTheTypedText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, KeysKeptByAnotherProgram,
-    ::testing::Values(Case{"OpenboxCorner", true, Blanking::CornerEndedByAMove},
-                      Case{"OpenboxCommandAndKey", true, Blanking::CommandEndedByAKey},
-                      Case{"BareCorner", false, Blanking::CornerEndedByAMove},
-                      Case{"BareCommandAndKey", false, Blanking::CommandEndedByAKey}),
+    ::testing::Values(Case{"OpenboxCorner", Manager::Openbox, Blanking::CornerEndedByAMove},
+                      Case{"OpenboxCommandAndKey", Manager::Openbox, Blanking::CommandEndedByAKey},
+                      Case{"I3Corner", Manager::I3, Blanking::CornerEndedByAMove},
+                      Case{"I3CommandAndKey", Manager::I3, Blanking::CommandEndedByAKey},
+                      Case{"BareCorner", Manager::Bare, Blanking::CornerEndedByAMove},
+                      Case{"BareCommandAndKey", Manager::Bare, Blanking::CommandEndedByAKey}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 class KeysKeptFromTheMenu : public KeysKept, public ::testing::WithParamInterface<bool> {

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
-// The keys when nobody hands them out. A window manager gives the focus back when a window that
-// had it goes; without one nobody does, and the keys go to whatever window the pointer is over
-// (or nowhere): F10 would do nothing until the user clicks a window of ours, which without a
-// window manager does not even help. So:
+// The keys when nobody hands them out. When a window that has the focus goes, X gives it to the
+// window's parent, the root, and the keys go to whatever window the pointer is over (or
+// nowhere): F10 would do nothing until the user clicks a window of ours, which without a window
+// manager does not even help. So:
 // - When a cover goes, the focus goes back to another program's window that had it before the
-//   cover came, if it fell to nobody meanwhile (X gives the focus of a window that goes to its
-//   parent, the root). A frame of ours that had it is the core's to activate again, and a
-//   window manager does all this itself, and is left to it.
+//   cover came, if it fell to nobody meanwhile. With a window manager too: the cover is no
+//   window it manages, and some (i3) leave the focus on the root when it goes, while drawing the
+//   window they last focused as focused. A frame of ours that had it is the core's to activate
+//   again.
 // - When a frame of ours loses the focus to nobody (the root, PointerRoot, None) while no window
 //   manager runs, which is what happens when the window manager goes (killed, crashed,
 //   restarted) while that frame has the keys, the frame takes them back; so it does when the
@@ -48,15 +49,14 @@ void X11Host::KeepFocusBefore(xcb_get_input_focus_cookie_t cookie) {
 void X11Host::ReturnFocus() {
   const std::optional<FocusBefore> before = std::exchange(focusBefore_, std::nullopt);
   if (!before || !Alive()) return;
-  // Both questions go out together; the cover's destruction is before them on the wire, so the
-  // focus is where X put it after the cover.
-  const auto focusCookie = xcb_get_input_focus(conn_.xcb());
-  const bool managed = WindowManagerRuns();
-  xcb_get_input_focus_reply_t* r = xcb_get_input_focus_reply(conn_.xcb(), focusCookie, nullptr);
+  // The cover's destruction is before the question on the wire, so the focus is where X put it
+  // after the cover.
+  xcb_get_input_focus_reply_t* r =
+      xcb_get_input_focus_reply(conn_.xcb(), xcb_get_input_focus(conn_.xcb()), nullptr);
   const std::optional<xcb_window_t> now =
       r != nullptr ? std::optional<xcb_window_t>(r->focus) : std::nullopt;
   std::free(r);
-  if (managed || !now || *now == before->window) return;
+  if (!now || *now == before->window) return;
   // Only keys that fell to nobody: a program that took them meanwhile keeps them.
   std::optional<xcb_window_t> wmCheck;
   if (FindByXid(*now) != 0 || !FocusIsNowhere(*now, wmCheck)) return;
