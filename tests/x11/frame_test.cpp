@@ -239,6 +239,60 @@ TEST_F(FrameTest, OuterSizeWithDecorationsIsTheRequestedOne) {
   EXPECT_EQ(e->state, ShowState::Normal);
 }
 
+// The position reported is where the frame is on the screen, kept from the events that move
+// it (the window manager's and the server's own notices, reparenting): a move by another
+// client, by the program, and a resize by another client, with and without a window manager.
+class PlacementTest : public FrameTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PlacementTest, ReportedPositionIsWhereTheFrameIsOnTheScreen) {
+  ASSERT_NO_FATAL_FAILURE(Start(GetParam()));
+  WindowSpec spec = FrameSpec({100, 300, 400, 200});
+  spec.decor.sizeBorder = true;
+  const WindowId w = host->CreateWindow(spec);
+  host->Show(w, true);
+  const Window x = Xid(w);
+  // Where the content's upper-left pixel is on the root, as the probe sees it, against where
+  // the last report puts it.
+  auto onScreen = [&] {
+    int tx = 0, ty = 0;
+    Window child = 0;
+    XTranslateCoordinates(probe, x, DefaultRootWindow(probe), 0, 0, &tx, &ty, &child);
+    return Point{tx, ty};
+  };
+  auto reported = [&] {
+    const Event* e = rec.Last(Event::Configured);
+    if (e == nullptr) return Point{-1, -1};
+    return Point{e->rect.x + e->insets.left, 768 - (e->rect.y + e->rect.cy) + e->insets.top};
+  };
+  auto agree = [&] {
+    XSync(probe, False);
+    return reported() == onScreen();
+  };
+  auto settled = [&](const char* what) {
+    EXPECT_TRUE(PumpUntil(agree)) << what << ": reported " << reported().x << "," << reported().y
+                                  << ", on the screen " << onScreen().x << "," << onScreen().y
+                                  << "\n"
+                                  << Trace();
+  };
+  ASSERT_TRUE(PumpUntil([&] {
+    const Event* e = rec.Last(Event::Configured);
+    return e != nullptr && (!GetParam() || e->insets.top > 0);
+  }));
+  settled("shown");
+  const std::string id = std::to_string(x);
+  ASSERT_EQ(server->Xdotool({"windowmove", id, "300", "250"}).status, 0);
+  settled("moved by another client");
+  ASSERT_EQ(server->Xdotool({"windowmove", id, "40", "60"}).status, 0);
+  settled("moved again");
+  host->SetOuterRect(w, {500, 100, 400, 200});
+  settled("moved by the program");
+  ASSERT_EQ(server->Xdotool({"windowsize", id, "350", "180"}).status, 0);
+  settled("resized by another client");
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManager, PlacementTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Openbox" : "None"; });
+
 TEST_F(FrameTest, ShowStatesGoThroughTheWindowManager) {
   ASSERT_NO_FATAL_FAILURE(Start(true));
   WindowId w = host->CreateWindow(FrameSpec({50, 300, 450, 200}));

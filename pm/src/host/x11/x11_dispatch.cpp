@@ -86,6 +86,7 @@ void X11Host::OnConfigureNotify(const xcb_configure_notify_event_t& e, HostEvent
   WindowId id = 0;
   HostWindow* hw = Target(e.event, id);
   if (hw == nullptr || e.window != hw->xid) return;
+  Placed(*hw, {e.x, e.y}, (e.response_type & 0x80) != 0);
   hw->content = {e.width, e.height};
   if (hw->pendingResize) {
     Size want = {hw->outer.cx - hw->insets.left - hw->insets.right,
@@ -189,7 +190,11 @@ void X11Host::OnReparentNotify(const xcb_reparent_notify_event_t& e) {
   WindowId id = 0;
   HostWindow* hw = Target(e.event, id);
   if (hw == nullptr || e.window != hw->xid) return;
+  // The window keeps its place on the screen until the window manager says otherwise.
+  const Point at = {hw->parentAt.x + hw->inParent.x, hw->parentAt.y + hw->inParent.y};
   hw->managed = e.parent != conn_.root();
+  hw->inParent = {e.x, e.y};
+  hw->parentAt = hw->managed ? Point{at.x - e.x, at.y - e.y} : Point{};
   if (id == keysOwed_) KeepKeys();
 }
 

@@ -44,6 +44,10 @@ struct HostWindow {
   bool gone = false;        // destroyed by another client: nothing more is asked of its window
   bool shown = false;       // Show(true) and not withdrawn since: the window manager has it
   bool managed = false;     // inside a window manager's frame (its last ReparentNotify)
+  // Where the window is, in X coordinates: in its parent (the root, or a window manager's
+  // frame), and the parent's origin on the root.
+  Point inParent;
+  Point parentAt;
   xcb_cursor_t cursor = 0;
   std::unique_ptr<WindowSurface> surface;
   // What the sink was last told, so only changes are reported.
@@ -149,6 +153,9 @@ class X11Host final : public Host {
   void ReadState(HostWindow& hw);
   void FitContent(HostWindow& hw);
   void KeepUserSize(HostWindow& hw);
+  Size WantedContent(const HostWindow& hw) const;
+  // A position from a ConfigureNotify, one the window manager `sent` or a real one.
+  void Placed(HostWindow& hw, Point at, bool sent);
   void Resize(const HostWindow& hw, Size content);
   void Report(WindowId id, HostWindow& hw, HostEvents& sink);
 

@@ -74,6 +74,7 @@ void X11Host::CreateFrame(HostWindow& hw, const WindowSpec& spec) {
   }
   if (!Alive()) return;
   hw.xid = xid;
+  hw.inParent = {r.x, r.y};
 
   // Instance and class, each ended by a NUL.
   std::string cls(spec.className);
