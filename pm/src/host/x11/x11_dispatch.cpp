@@ -139,6 +139,10 @@ void X11Host::OnUnmapNotify(const xcb_unmap_notify_event_t& e, HostEvents& sink)
 }
 
 void X11Host::OnPropertyNotify(const xcb_property_notify_event_t& e, HostEvents& sink) {
+  if (e.window == conn_.root()) {
+    if (e.atom == conn_.atoms().netSupportingWmCheck) FindWindowManager();
+    return;
+  }
   WindowId id = 0;
   HostWindow* hw = Target(e.window, id);
   if (hw == nullptr) return;
@@ -168,6 +172,7 @@ void X11Host::OnPropertyNotify(const xcb_property_notify_event_t& e, HostEvents&
 // window-manager close was chosen: the program ends in order instead of running on without a
 // window.
 void X11Host::OnDestroyNotify(const xcb_destroy_notify_event_t& e, HostEvents& sink) {
+  if (e.event == conn_.root() && e.window != 0 && e.window == wmCheck_) wmCheck_ = 0;
   if (e.event == conn_.root() && e.window != 0 && e.window == adriftWmCheck_)
     return WindowManagerLeft();
   WindowId id = 0;

@@ -11,15 +11,10 @@
 #include <string>
 
 #include "host/x11/x11_errors.h"
+#include "host/x11/x11_reply.h"
 
 namespace pm::host::x11 {
 namespace {
-
-struct Free {
-  void operator()(void* p) const { std::free(p); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, Free>;
 
 const xcb_visualtype_t* FindVisual(const xcb_screen_t& s, xcb_visualid_t id) {
   for (auto d = xcb_screen_allowed_depths_iterator(&s); d.rem != 0; xcb_depth_next(&d)) {
@@ -136,7 +131,7 @@ void Connection::InternAtoms() {
         c_, 0, static_cast<uint16_t>(std::char_traits<char>::length(kNames[i])), kNames[i]);
   }
   for (size_t i = 0; i < kCount; ++i) {
-    Reply<xcb_intern_atom_reply_t> r(xcb_intern_atom_reply(c_, cookies[i], nullptr));
+    const auto r = Collect(c_, cookies[i], xcb_intern_atom_reply);
     *fields[i] = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
   }
 }
@@ -149,9 +144,8 @@ void Connection::StartRender() {
   // Both questions go out together: one round trip.
   const auto vc = xcb_render_query_version(c_, 0, 11);
   const auto fc = xcb_render_query_pict_formats(c_);
-  Reply<xcb_render_query_version_reply_t> v(xcb_render_query_version_reply(c_, vc, nullptr));
-  Reply<xcb_render_query_pict_formats_reply_t> f(
-      xcb_render_query_pict_formats_reply(c_, fc, nullptr));
+  const auto v = Collect(c_, vc, xcb_render_query_version_reply);
+  const auto f = Collect(c_, fc, xcb_render_query_pict_formats_reply);
   const bool recent = v && (v->major_version > 0 || v->minor_version >= 10);
   if (recent && f) {
     const auto* bytes = reinterpret_cast<const uint8_t*>(f.get());

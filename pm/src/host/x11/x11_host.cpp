@@ -55,11 +55,12 @@ bool X11Host::Init(std::string& error) {
   glyphs_ = std::make_unique<GlyphCache>(conn_.draw());
   screen_ = {conn_.screen().width_in_pixels, conn_.screen().height_in_pixels};
   keyboard_.Start(conn_.xcb());
-  // Root: other top-level windows appearing or restacking (the cover stays on top), and the
-  // root's own size.
+  // Root: other top-level windows appearing or restacking (the cover stays on top), the
+  // root's own size, and its properties (a window manager names its check window there).
   const uint32_t rootEvents[] = {XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY |
-                                 XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+                                 XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE};
   xcb_change_window_attributes(conn_.xcb(), conn_.root(), XCB_CW_EVENT_MASK, rootEvents);
+  FindWindowManager();
   monitors_.Start(conn_.xcb(), conn_.root(), signals_.readFd());
   saver_.Start(conn_.xcb(), conn_.root());
   bus_.Open([this] { return saver_.IdleMs(NowMs()); });
@@ -122,41 +123,29 @@ void X11Host::Sample() {
   // Not xcb_wait_for_reply: a server that does not answer would hold a SIGTERM up with it.
   const int timeout = ReplyTimeoutMs();
   const int stop = signals_.readFd();
-  void* p = nullptr;
-  void* k = nullptr;
-  xcb_generic_error_t* error = nullptr;
-  ReplyWait w = AwaitReply(c, pc.sequence, stop, timeout, &p, &error, true);
-  std::free(error);
-  error = nullptr;
+  Reply<xcb_query_pointer_reply_t> pointer;
+  Reply<xcb_query_keymap_reply_t> keys;
+  ReplyWait w = AwaitReply(c, pc.sequence, stop, timeout, true, pointer);
   if (w == ReplyWait::Answered) {
-    w = AwaitReply(c, kc.sequence, stop, timeout, &k, &error, false);
-    std::free(error);
-    error = nullptr;
+    w = AwaitReply(c, kc.sequence, stop, timeout, false, keys);
   } else {
     xcb_discard_reply(c, pc.sequence);
   }
   if (w != ReplyWait::Answered) xcb_discard_reply(c, kc.sequence);
   if (const auto asked = saver_.Asked()) {
-    void* idle = nullptr;
-    if (w == ReplyWait::Answered) {
-      w = AwaitReply(c, *asked, stop, timeout, &idle, &error, false);
-      std::free(error);
-    }
+    Reply<xcb_screensaver_query_info_reply_t> idle;
+    if (w == ReplyWait::Answered) w = AwaitReply(c, *asked, stop, timeout, false, idle);
     if (w != ReplyWait::Answered) xcb_discard_reply(c, *asked);
     saver_.Answer(idle, NowMs());
   }
   if (w == ReplyWait::Stopped && signals_.Drain()) quitPending_ = ending_ = true;
-  const auto* pointer = static_cast<xcb_query_pointer_reply_t*>(p);
-  const auto* keys = static_cast<xcb_query_keymap_reply_t*>(k);
-  if (pointer != nullptr && keys != nullptr) {
+  if (pointer && keys) {
     // Off our screen, root_x and root_y are still the pointer's position.
     lastPointer_ = {pointer->root_x, screen_.cy - 1 - pointer->root_y};
     lastMask_ = pointer->mask;
     lastKeys_ = HeldKeys(keys->keys);
     sampleFresh_ = true;
   }
-  std::free(p);
-  std::free(k);
 }
 
 int X11Host::ReplyTimeoutMs() const { return ending_ ? kEndingReplyMs : kNoDeadline; }

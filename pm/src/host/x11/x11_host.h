@@ -3,6 +3,7 @@
 // these files: x11_host.cpp (connection, clock, screen, pointer, key table), x11_window.cpp
 // (windows, properties, show states), x11_geometry.cpp (rectangles, extents, Configured),
 // x11_cover.cpp (the blank window, grabs, cursors, painting), x11_popup.cpp (pull-downs),
+// x11_window_manager.cpp (whether a window manager runs),
 // x11_wait.cpp (the wait) and x11_dispatch.cpp (one handler per kind of event).
 #pragma once
 
@@ -146,8 +147,10 @@ class X11Host final : public Host {
   // A cover is on the screen, or on its way there.
   bool CoverShown() const;
   void RaiseCovers();
-  bool WindowManagerRuns();
   void Focus(xcb_window_t xid, uint8_t revertTo);
+  // x11_window_manager.cpp: whether one runs, as kept; its check window looked for again.
+  bool WindowManagerRuns() const;
+  void FindWindowManager();
   // x11_geometry.cpp
   void ReadFrameExtents(HostWindow& hw);
   void ReadState(HostWindow& hw);
@@ -219,6 +222,8 @@ class X11Host final : public Host {
   WindowId keysAdrift_ = 0;
   xcb_window_t adriftWmCheck_ = 0;
   WindowId keysOwed_ = 0;
+  // The running window manager's check window, 0 while none runs.
+  xcb_window_t wmCheck_ = 0;
   // A signal that cut a wait for a reply short, still to be told at the next delivery; and
   // once one has come, the end is near: a reply is awaited only for a short while.
   bool quitPending_ = false;

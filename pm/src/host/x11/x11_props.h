@@ -34,6 +34,8 @@ PropertyAsked AskProperty(xcb_connection_t* c, xcb_window_t w, xcb_atom_t prop, 
 class Property {
  public:
   const PropertyValue& value() const { return value_; }
+  // Whether the server answered: not when the window is gone.
+  bool answered() const { return reply_ != nullptr; }
 
  private:
   friend Property TakeProperty(xcb_connection_t*, PropertyAsked);

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "host/x11/x11_reply.h"
+
 namespace pm::host::x11 {
 
 // Whether the server saw input between two answers: `idleBefore` answered at `atBefore`,
@@ -23,11 +25,11 @@ class ServerSaver {
   bool Start(xcb_connection_t* c, xcb_window_t root);
   // The idle time is asked for with the tick's sample, in the same round trip: Ask goes out with
   // the sample's requests, the sample waits for the reply to the request Asked names beside
-  // theirs, and Answer takes it (`nowMs` when it came; it frees it). A null reply, when none
-  // came, teaches nothing.
+  // theirs, and Answer takes it (`nowMs` when it came). An empty reply, when none came, teaches
+  // nothing.
   void Ask();
   std::optional<unsigned int> Asked() const;
-  void Answer(void* reply, uint32_t nowMs);
+  void Answer(const Reply<xcb_screensaver_query_info_reply_t>& reply, uint32_t nowMs);
   // One of the extension's events, wherever it was read; true when it was one.
   bool TakeEvent(const xcb_generic_event_t& ev);
   // The server saw input (or a reset) since the answer before; told once.
