@@ -72,6 +72,14 @@ struct Mask {
   std::span<const uint8_t> alpha;
 };
 
+// A glyph of a font's table and where its mask's lower-left pixel lands. The fonts' tables
+// live as long as the program, so a host may keep its own copy of a glyph, found again by the
+// mask's address.
+struct PlacedGlyph {
+  Point at;
+  Mask mask;
+};
+
 // Drawing on one host window's content area, in that area's PM coordinates (0, 0 at its
 // lower-left). Every operation is limited to the current clip.
 class Surface {
@@ -81,6 +89,8 @@ class Surface {
   virtual void FillRect(const Rect& r, Argb colour) = 0;
   // The mask's lower-left pixel lands at `at`; coverage blends `colour` over what is there.
   virtual void DrawMask(Point at, const Mask& mask, Argb colour) = 0;
+  // A run of text: each glyph drawn in turn, as DrawMask draws a mask.
+  virtual void DrawGlyphs(std::span<const PlacedGlyph> glyphs, Argb colour) = 0;
   // The image's lower-left pixel lands at `at`; alpha 0 pixels leave the surface as it was.
   virtual void DrawImage(Point at, const Image& image) = 0;
   // A one-pixel line from `from` to `to`, both ends included.

@@ -70,6 +70,7 @@ class NullSurface final : public Surface {
   void SetClip(const Rect&) override {}
   void FillRect(const Rect&, Argb) override {}
   void DrawMask(Point, const Mask&, Argb) override {}
+  void DrawGlyphs(std::span<const PlacedGlyph>, Argb) override {}
   void DrawImage(Point, const Image&) override {}
   void DrawLine(Point, Point, Argb) override {}
 };

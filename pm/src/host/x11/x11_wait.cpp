@@ -44,11 +44,12 @@ class CountingSink final : public HostEvents {
 
 }  // namespace
 
+// Nothing is flushed here: the core polls before every message, and what its messages ask of
+// the server (the paints of all its windows, above all) goes out together when it next waits.
 void X11Host::Poll(HostEvents& sink) {
   sampleFresh_ = false;
   TryGrabs(NowMs());
   Deliver(sink);
-  conn_.Flush();
 }
 
 void X11Host::Wait(std::optional<uint32_t> deadlineMs, HostEvents& sink) {
