@@ -226,7 +226,8 @@ class Host {
 };
 
 // The host this program was linked with. The X11 host's Connect may fail (no display); the
-// headless host always succeeds.
-std::unique_ptr<Host> Connect(std::string& error);
+// headless host always succeeds. `program`: the program's name, which what the host tells on
+// stderr begins with.
+std::unique_ptr<Host> Connect(std::string_view program, std::string& error);
 
 }  // namespace pm::host

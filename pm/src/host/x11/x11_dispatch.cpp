@@ -3,7 +3,6 @@
 // events (the keyboard extension's, the screen saver's) are taken by their codes; each kind of
 // event has one short handler. Events of windows that are not ours are dropped here, except the
 // root's: its size, and other clients' windows that appear above the cover.
-#include "host/x11/x11_errors.h"
 #include "host/x11/x11_host.h"
 #include "host/x11/x11_keys.h"
 
@@ -56,7 +55,7 @@ HostWindow* X11Host::Target(xcb_window_t xid, WindowId& id) {
   return id == 0 ? nullptr : &windows_.at(id);
 }
 
-void X11Host::OnError(const xcb_generic_error_t& e) { KeepError(e); }
+void X11Host::OnError(const xcb_generic_error_t& e) { conn_.errors().Keep(e); }
 
 void X11Host::OnExpose(const xcb_expose_event_t& e, HostEvents& sink) {
   WindowId id = 0;
@@ -182,9 +181,9 @@ void X11Host::OnDestroyNotify(const xcb_destroy_notify_event_t& e, HostEvents& s
   hw->mapped = false;
   hw->wantGrab = hw->keyboardGrabbed = hw->pointerGrabbed = false;
   // Requests on its way meanwhile fail; those errors are no news.
-  NoteGone(hw->xid);
+  conn_.errors().NoteGone(hw->xid);
   if (hw->surface) {
-    NoteGone(hw->surface->picture());
+    conn_.errors().NoteGone(hw->surface->picture());
     hw->surface->WindowGone();
   }
   if (hw->kind == WindowKind::Frame) sink.CloseRequested(id);

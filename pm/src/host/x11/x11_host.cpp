@@ -17,9 +17,9 @@
 
 namespace pm::host {
 
-std::unique_ptr<Host> Connect(std::string& error) {
+std::unique_ptr<Host> Connect(std::string_view program, std::string& error) {
   auto host = std::make_unique<x11::X11Host>();
-  if (!host->Init(error)) return nullptr;
+  if (!host->Init(program, error)) return nullptr;
   return host;
 }
 
@@ -43,8 +43,8 @@ void* NativeConnectionOf(Host& host) {
   return x == nullptr ? nullptr : x->NativeConnection();
 }
 
-bool X11Host::Init(std::string& error) {
-  if (!conn_.Open(error)) {
+bool X11Host::Init(std::string_view program, std::string& error) {
+  if (!conn_.Open(program, error)) {
     if (error.empty()) error = "the display closed the connection";
     return false;
   }

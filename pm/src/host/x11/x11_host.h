@@ -79,7 +79,7 @@ class X11Host final : public Host {
  public:
   X11Host() = default;
   ~X11Host() override;
-  bool Init(std::string& error);
+  bool Init(std::string_view program, std::string& error);
 
   uint32_t NowMs() override;
   Size ScreenSize() override;

@@ -38,8 +38,6 @@ class ServerSaver {
   bool TakeForced();
   // How long the server has seen no input, at `nowMs`: from the last answer, without a request.
   uint32_t IdleMs(uint32_t nowMs) const;
-  // The extension's first event number (0 without it).
-  uint8_t firstEvent() const { return firstEvent_; }
 
  private:
   xcb_connection_t* c_ = nullptr;

@@ -11,7 +11,6 @@
 
 #include <cerrno>
 
-#include "host/x11/x11_errors.h"
 #include "host/x11/x11_host.h"
 
 namespace pm::host::x11 {
@@ -129,7 +128,7 @@ void X11Host::Deliver(HostEvents& sink) {
     Dispatch(*ev, sink);
   }
   // The errors that came with these events, now that the events have had their effect.
-  TellErrors();
+  conn_.errors().Tell();
   if (conn_.TakeLost()) {
     AbandonAll();
     sink.QuitRequested(QuitReason::DisplayLost);
