@@ -6,6 +6,7 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <csignal>
 #include <array>
 #include <ostream>
 
@@ -292,6 +293,29 @@ TEST_P(PlacementTest, ReportedPositionIsWhereTheFrameIsOnTheScreen) {
 
 INSTANTIATE_TEST_SUITE_P(WindowManager, PlacementTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Openbox" : "None"; });
+
+// Whether a window manager runs is kept from its check window: once one is killed (its check
+// window goes with it), a frame shown takes the keys itself, since nobody else hands them out.
+TEST_F(FrameTest, AfterTheWindowManagerIsKilledAFrameShownTakesTheKeysItself) {
+  ASSERT_NO_FATAL_FAILURE(Start(true));
+  const WindowId first = ShownFrame();
+  server->StopWindowManager(SIGKILL);
+  // Whatever the server told of the window manager's end is dispatched before the next show.
+  SyncHost();
+  host->Poll(rec);
+  XSetInputFocus(probe, PointerRoot, RevertToPointerRoot, CurrentTime);
+  XSync(probe, False);
+  const WindowId second = ShownFrame({300, 300, 200, 100});
+  auto focus = [&] {
+    Window f = 0;
+    int revert = 0;
+    XGetInputFocus(probe, &f, &revert);
+    return f;
+  };
+  EXPECT_TRUE(PumpUntil([&] { return focus() == Xid(second); })) << "focus on " << focus();
+  host->DestroyWindow(second);
+  host->DestroyWindow(first);
+}
 
 TEST_F(FrameTest, ShowStatesGoThroughTheWindowManager) {
   ASSERT_NO_FATAL_FAILURE(Start(true));
