@@ -82,8 +82,8 @@ void X11Host::ReadState(HostWindow& hw) {
 }
 
 // A frame without a sizing border keeps its size while in the normal state: a resize by the
-// user (possible through the window manager's keyboard or mouse bindings) is undone.
-// A move keeps the size, and asks nothing.
+// user (possible through the window manager's keyboard or mouse bindings) is undone. A move,
+// which keeps the size, asks nothing.
 void X11Host::KeepUserSize(HostWindow& hw) {
   if (hw.kind != WindowKind::Frame || hw.decor.sizeBorder || hw.pendingResize) return;
   if (hw.content == WantedContent(hw)) return;
