@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: MIT
 // Frame windows: their properties for the window manager, geometry with decorations, show
 // states through the window manager, and drawing that reaches the screen.
+#include "host/x11/x11_native.h"
 #include "x11/host_fixture.h"
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <xcb/xcb.h>
+
 #include <algorithm>
-#include <csignal>
 #include <array>
+#include <csignal>
 #include <ostream>
 
 namespace x11test {
@@ -241,15 +244,14 @@ TEST_F(FrameTest, OuterSizeWithDecorationsIsTheRequestedOne) {
 }
 
 // The position reported is where the frame is on the screen, kept from the events that move
-// it (the window manager's and the server's own notices, reparenting): a move by another
-// client, by the program, and a resize by another client, with and without a window manager.
+// it (the window manager's and the server's own notices, reparenting), so a move by another
+// client asks the server nothing: moves by another client and by the program, and a resize by
+// another client (undone: the frame has no sizing border), with and without a window manager.
 class PlacementTest : public FrameTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(PlacementTest, ReportedPositionIsWhereTheFrameIsOnTheScreen) {
   ASSERT_NO_FATAL_FAILURE(Start(GetParam()));
-  WindowSpec spec = FrameSpec({100, 300, 400, 200});
-  spec.decor.sizeBorder = true;
-  const WindowId w = host->CreateWindow(spec);
+  const WindowId w = host->CreateWindow(FrameSpec({100, 300, 400, 200}));
   host->Show(w, true);
   const Window x = Xid(w);
   // Where the content's upper-left pixel is on the root, as the probe sees it, against where
@@ -280,11 +282,16 @@ TEST_P(PlacementTest, ReportedPositionIsWhereTheFrameIsOnTheScreen) {
     return e != nullptr && (!GetParam() || e->insets.top > 0);
   }));
   settled("shown");
+  // The requests the host sent in between: the sequence numbers of two of its own no-ops.
+  auto* own = static_cast<xcb_connection_t*>(pm::host::x11::NativeConnectionOf(*host));
+  ASSERT_NE(own, nullptr);
+  const unsigned before = xcb_no_operation(own).sequence;
   const std::string id = std::to_string(x);
   ASSERT_EQ(server->Xdotool({"windowmove", id, "300", "250"}).status, 0);
   settled("moved by another client");
   ASSERT_EQ(server->Xdotool({"windowmove", id, "40", "60"}).status, 0);
   settled("moved again");
+  EXPECT_EQ(xcb_no_operation(own).sequence - before, 1u) << "requests for two moves";
   host->SetOuterRect(w, {500, 100, 400, 200});
   settled("moved by the program");
   ASSERT_EQ(server->Xdotool({"windowsize", id, "350", "180"}).status, 0);
