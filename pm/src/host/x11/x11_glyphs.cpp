@@ -9,8 +9,6 @@ namespace {
 
 // Glyphs of one run only take ids from here on, and are freed after it.
 constexpr uint32_t kScratchIds = 0x80000000u;
-// Solid fills kept, one a colour; text in more colours than this gets one for its run only.
-constexpr size_t kMaxFills = 32;
 // CompositeGlyphs32: the request's fixed part, and one element (length, pad, dx, dy, an id).
 constexpr size_t kCompositeHeader = 28;
 constexpr size_t kElement = 12;
@@ -37,13 +35,13 @@ xcb_render_color_t Premultiplied(Argb c) {
 
 GlyphCache::~GlyphCache() {
   xcb_connection_t* c = target_.c;
-  for (const auto& [colour, fill] : fills_) xcb_render_free_picture(c, fill);
+  for (size_t i = 0; i < fillCount_; ++i) xcb_render_free_picture(c, fills_[i].picture);
   if (set_ != 0) xcb_render_free_glyph_set(c, set_);
 }
 
 void GlyphCache::Abandon() {
   ids_.clear();
-  fills_.clear();
+  fillCount_ = 0;
   set_ = 0;
   failed_ = true;
 }
@@ -91,11 +89,17 @@ void GlyphCache::SendAdded() {
   addData_.clear();
 }
 
-xcb_render_picture_t GlyphCache::Fill(Argb colour) {
-  if (auto it = fills_.find(colour); it != fills_.end()) return it->second;
+xcb_render_picture_t GlyphCache::Fill(Argb colour, bool& kept) {
+  for (size_t i = 0; i < fillCount_; ++i) {
+    if (fills_[i].colour == colour) {
+      kept = true;
+      return fills_[i].picture;
+    }
+  }
   const xcb_render_picture_t fill = xcb_generate_id(target_.c);
   xcb_render_create_solid_fill(target_.c, fill, Premultiplied(colour));
-  if (fills_.size() < kMaxFills) fills_.emplace(colour, fill);
+  kept = fillCount_ < kMaxFills;
+  if (kept) fills_[fillCount_++] = {colour, fill};
   return fill;
 }
 
@@ -108,7 +112,8 @@ void GlyphCache::Draw(xcb_render_picture_t dst, std::span<const GlyphAt> glyphs,
     ids[i] = Id(glyphs[i].mask, kept, kScratchIds + static_cast<uint32_t>(i));
   }
   SendAdded();
-  const xcb_render_picture_t fill = Fill(colour);
+  bool fillKept = false;
+  const xcb_render_picture_t fill = Fill(colour, fillKept);
 
   // One element a glyph, each placed from where the one before was (the first from the
   // destination's origin); a request ends when it is full or a step does not fit 16 bits.
@@ -145,15 +150,11 @@ void GlyphCache::Draw(xcb_render_picture_t dst, std::span<const GlyphAt> glyphs,
   }
   send();
 
-  if (!fills_.contains(colour) || fills_.at(colour) != fill) xcb_render_free_picture(c, fill);
+  if (!fillKept) xcb_render_free_picture(c, fill);
   if (!kept) {
-    std::vector<uint32_t> scratch;
-    for (uint32_t id : ids) {
-      if (id != 0) scratch.push_back(id);
-    }
-    if (!scratch.empty()) {
-      xcb_render_free_glyphs(c, set_, static_cast<uint32_t>(scratch.size()), scratch.data());
-    }
+    std::erase(ids, 0u);
+    if (!ids.empty())
+      xcb_render_free_glyphs(c, set_, static_cast<uint32_t>(ids.size()), ids.data());
   }
 }
 

@@ -53,7 +53,8 @@ class GlyphCache {
   // The glyph's id in the set, sending it first when it is new (a mask of a run only gets
   // `scratch`); 0 when it cannot be drawn.
   uint32_t Id(const Mask& mask, bool kept, uint32_t scratch);
-  xcb_render_picture_t Fill(Argb colour);
+  // A solid fill of the colour: a kept one, or one for this run only (`kept` false).
+  xcb_render_picture_t Fill(Argb colour, bool& kept);
   void SendAdded();
 
   const DrawTarget& target_;
@@ -61,7 +62,14 @@ class GlyphCache {
   bool failed_ = false;
   std::map<Key, uint32_t> ids_;
   uint32_t nextId_ = 1;
-  std::map<Argb, xcb_render_picture_t> fills_;
+  // Solid fills kept, one a colour; text in more colours than this gets one for its run only.
+  struct SolidFill {
+    Argb colour;
+    xcb_render_picture_t picture;
+  };
+  static constexpr size_t kMaxFills = 32;
+  SolidFill fills_[kMaxFills] = {};
+  size_t fillCount_ = 0;
   // Glyphs to be sent in the next AddGlyphs: their ids, metrics and rows.
   std::vector<uint32_t> addIds_;
   std::vector<xcb_render_glyphinfo_t> addInfo_;
