@@ -5,8 +5,8 @@
 // Wait: deliver what is queued already (kept back by a key-table read, or queued by XCB during
 // a round trip or a write), else poll the X socket and the signal pipe until the deadline, or
 // until the next grab retry is due, and read only what poll says is there. EINTR just loops;
-// any other failure of poll loses the display, which ends the program in order. Poll delivers
-// what is queued and reads nothing.
+// any other failure of poll loses the display, which ends the program in order. Wait sends what
+// is buffered before it polls. Poll delivers what is queued, and reads and sends nothing.
 #include <poll.h>
 
 #include <cerrno>
