@@ -282,16 +282,24 @@ TEST_P(PlacementTest, ReportedPositionIsWhereTheFrameIsOnTheScreen) {
     return e != nullptr && (!GetParam() || e->insets.top > 0);
   }));
   settled("shown");
-  // The requests the host sent in between: the sequence numbers of two of its own no-ops.
+  // The requests the host sent in between: the sequence numbers of two of its own no-ops. The
+  // window manager may still be finishing its work on the new frame (its state, its
+  // decorations: properties the host reads), so two moves are tried a few times; one pair of
+  // them has to cost nothing.
   auto* own = static_cast<xcb_connection_t*>(pm::host::x11::NativeConnectionOf(*host));
   ASSERT_NE(own, nullptr);
-  const unsigned before = xcb_no_operation(own).sequence;
   const std::string id = std::to_string(x);
-  ASSERT_EQ(server->Xdotool({"windowmove", id, "300", "250"}).status, 0);
-  settled("moved by another client");
-  ASSERT_EQ(server->Xdotool({"windowmove", id, "40", "60"}).status, 0);
-  settled("moved again");
-  EXPECT_EQ(xcb_no_operation(own).sequence - before, 1u) << "requests for two moves";
+  unsigned requests = 0;
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    const unsigned before = xcb_no_operation(own).sequence;
+    ASSERT_EQ(server->Xdotool({"windowmove", id, "300", "250"}).status, 0);
+    settled("moved by another client");
+    ASSERT_EQ(server->Xdotool({"windowmove", id, "40", "60"}).status, 0);
+    settled("moved again");
+    requests = xcb_no_operation(own).sequence - before - 1;
+    if (requests == 0) break;
+  }
+  EXPECT_EQ(requests, 0u) << "requests for two moves";
   host->SetOuterRect(w, {500, 100, 400, 200});
   settled("moved by the program");
   ASSERT_EQ(server->Xdotool({"windowsize", id, "350", "180"}).status, 0);
