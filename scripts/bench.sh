@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Runs the benchmarks of a bench build directory: the cost of one tick, blank and unblank
-# latency, the footprint of the installed program beside xautolock, and large profiles (about
-# eight minutes in all).
+# latency, the footprint of the installed program beside xautolock, large profiles, and what
+# window moves and painting ask of the X server (about eight minutes in all).
 set -euo pipefail
 dir=${1:-build/bench}
 "$dir/bench/tick_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
@@ -12,3 +12,5 @@ echo "Footprint beside xautolock on a private Xvfb:"
 bench/footprint "$dir" "${FOOTPRINT_IDLE:-60}" "${FOOTPRINT_CYCLES:-100}"
 echo "Large profiles (16 MiB) on a private Xvfb:"
 bench/large_profile "$dir/src/noctra"
+echo "Requests to the X server (window moves, the main window's paint) under openbox:"
+bench/x11_requests "$dir/src/noctra"

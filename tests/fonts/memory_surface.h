@@ -38,6 +38,9 @@ class MemorySurface : public pm::host::Surface {
       }
     }
   }
+  void DrawGlyphs(std::span<const pm::host::PlacedGlyph> glyphs, pm::host::Argb colour) override {
+    for (const pm::host::PlacedGlyph& g : glyphs) DrawMask(g.at, g.mask, colour);
+  }
   void DrawImage(pm::host::Point, const pm::host::Image&) override {}
   void DrawLine(pm::host::Point, pm::host::Point, pm::host::Argb) override {}
 

@@ -23,7 +23,7 @@ Bytes Resource(uint16_t type, uint16_t id) {
 
 size_t Opaque(const Bitmap& b) {
   size_t n = 0;
-  for (host::Argb p : b.pixels) n += (p >> 24) != 0;
+  for (pixels::Argb p : b.pixels) n += (p >> 24) != 0;
   return n;
 }
 
@@ -58,7 +58,7 @@ TEST(PointerResources, BlankPointerIsEntirelyTransparent) {
   EXPECT_EQ(ptr->fileType, kBftColorPointer);
   EXPECT_EQ(ptr->cx, 32);
   EXPECT_EQ(ptr->cy, 32);
-  EXPECT_EQ(ptr->hotSpot, (host::Point{16, 16}));
+  EXPECT_EQ(ptr->hotSpot, (pixels::Point{16, 16}));
   EXPECT_EQ(Opaque(*ptr), 0u);
   for (size_t i = 362; i < 874; ++i) ASSERT_EQ(bytes[i], 0) << "colour byte " << i;
 }
@@ -71,10 +71,10 @@ TEST(PointerResources, IconHas711OpaquePixelsInFiveColours) {
   ASSERT_TRUE(icon) << icon.error();
   EXPECT_EQ(icon->fileType, kBftColorIcon);
   EXPECT_EQ(icon->bitCount, 4);
-  EXPECT_EQ(icon->hotSpot, (host::Point{16, 16}));
+  EXPECT_EQ(icon->hotSpot, (pixels::Point{16, 16}));
   EXPECT_EQ(Opaque(*icon), 711u);
-  const std::set<host::Argb> allowed{0xFF000000, 0xFF808080, 0xFF3F3F3F, 0xFFC0C0C0, 0xFFFFFFFF};
-  for (host::Argb p : icon->pixels) {
+  const std::set<pixels::Argb> allowed{0xFF000000, 0xFF808080, 0xFF3F3F3F, 0xFFC0C0C0, 0xFFFFFFFF};
+  for (pixels::Argb p : icon->pixels) {
     if (p >> 24) {
       ASSERT_TRUE(allowed.count(p)) << std::hex << p;
     } else {
@@ -115,8 +115,8 @@ TEST(BitmapResource, PixelSizeComesFromTheDimensionsNotCbImage) {
 }
 
 // A 3 x 2 image, bottom row (stored first) blue red green, top row white black grey.
-constexpr host::Argb kTop[] = {0xFFFFFFFF, 0xFF000000, 0xFF808080};
-constexpr host::Argb kBottom[] = {0xFF0000FF, 0xFFFF0000, 0xFF00FF00};
+constexpr pixels::Argb kTop[] = {0xFFFFFFFF, 0xFF000000, 0xFF808080};
+constexpr pixels::Argb kBottom[] = {0xFF0000FF, 0xFFFF0000, 0xFF00FF00};
 const std::vector<uint32_t> kPalette{0x000000, 0xFFFFFF, 0x808080, 0x0000FF, 0xFF0000, 0x00FF00};
 
 void ExpectTopRowFirst(const Result<Bitmap>& bmp) {
@@ -146,8 +146,8 @@ TEST(BitmapReader, EveryDepthInBothHeaderForms) {
     auto mono =
         ReadBitmap(restest::BitmapFile(v2, 1, 3, 2, {0x000000, 0xFFFFFF}, {{0xA0}, {0x40}}));
     ASSERT_TRUE(mono) << mono.error();
-    EXPECT_EQ(mono->pixels, (std::vector<host::Argb>{0xFF000000, 0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF,
-                                                     0xFF000000, 0xFFFFFFFF}));
+    EXPECT_EQ(mono->pixels, (std::vector<pixels::Argb>{0xFF000000, 0xFFFFFFFF, 0xFF000000,
+                                                       0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF}));
   }
 }
 
@@ -167,8 +167,8 @@ TEST(PointerReader, MonochromeMaskCombinations) {
   EXPECT_EQ(ptr->fileType, kBftPointer);
   EXPECT_EQ(ptr->cx, 8);
   EXPECT_EQ(ptr->cy, 2);
-  EXPECT_EQ(ptr->hotSpot, (host::Point{3, 1}));
-  const host::Argb* bottom = &ptr->pixels[8];
+  EXPECT_EQ(ptr->hotSpot, (pixels::Point{3, 1}));
+  const pixels::Argb* bottom = &ptr->pixels[8];
   EXPECT_EQ(bottom[0], 0xFF000000u);  // black
   EXPECT_EQ(bottom[1], 0xFFFFFFFFu);  // white
   EXPECT_EQ(bottom[2], 0u);           // transparent

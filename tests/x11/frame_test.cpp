@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: MIT
 // Frame windows: their properties for the window manager, geometry with decorations, show
 // states through the window manager, and drawing that reaches the screen.
+#include "host/x11/x11_native.h"
 #include "x11/host_fixture.h"
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <xcb/xcb.h>
+
 #include <algorithm>
 #include <array>
+#include <csignal>
 #include <ostream>
 
 namespace x11test {
@@ -300,6 +304,95 @@ TEST_F(FrameTest, AFixedSizeFollowsTheSizesAskedFor) {
   EXPECT_EQ(size.max_width, 300 - in.left - in.right);
   EXPECT_EQ(size.min_height, 150 - in.top - in.bottom);
   EXPECT_EQ(size.max_height, 150 - in.top - in.bottom);
+}
+
+// The position reported is where the frame is on the screen, kept from the events that move
+// it (the window manager's and the server's own notices, reparenting), so a move by another
+// client asks the server nothing: moves by another client and by the program, and a resize by
+// another client (undone: the frame has no sizing border), with and without a window manager.
+class PlacementTest : public FrameTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PlacementTest, ReportedPositionIsWhereTheFrameIsOnTheScreen) {
+  ASSERT_NO_FATAL_FAILURE(Start(GetParam()));
+  const WindowId w = host->CreateWindow(FrameSpec({100, 300, 400, 200}));
+  host->Show(w, true);
+  const Window x = Xid(w);
+  // Where the content's upper-left pixel is on the root, as the probe sees it, against where
+  // the last report puts it.
+  auto onScreen = [&] {
+    int tx = 0, ty = 0;
+    Window child = 0;
+    XTranslateCoordinates(probe, x, DefaultRootWindow(probe), 0, 0, &tx, &ty, &child);
+    return Point{tx, ty};
+  };
+  auto reported = [&] {
+    const Event* e = rec.Last(Event::Configured);
+    if (e == nullptr) return Point{-1, -1};
+    return Point{e->rect.x + e->insets.left, 768 - (e->rect.y + e->rect.cy) + e->insets.top};
+  };
+  auto agree = [&] {
+    XSync(probe, False);
+    return reported() == onScreen();
+  };
+  auto settled = [&](const char* what) {
+    EXPECT_TRUE(PumpUntil(agree)) << what << ": reported " << reported().x << "," << reported().y
+                                  << ", on the screen " << onScreen().x << "," << onScreen().y
+                                  << "\n"
+                                  << Trace();
+  };
+  ASSERT_TRUE(PumpUntil([&] {
+    const Event* e = rec.Last(Event::Configured);
+    return e != nullptr && (!GetParam() || e->insets.top > 0);
+  }));
+  settled("shown");
+  // The requests the host sent in between: the sequence numbers of two of its own no-ops. The
+  // window manager may still be finishing its work on the new frame (its state, its
+  // decorations: properties the host reads), so two moves are tried a few times; one pair of
+  // them has to cost nothing.
+  auto* own = static_cast<xcb_connection_t*>(pm::host::x11::NativeConnectionOf(*host));
+  ASSERT_NE(own, nullptr);
+  const std::string id = std::to_string(x);
+  unsigned requests = 0;
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    const unsigned before = xcb_no_operation(own).sequence;
+    ASSERT_EQ(server->Xdotool({"windowmove", id, "300", "250"}).status, 0);
+    settled("moved by another client");
+    ASSERT_EQ(server->Xdotool({"windowmove", id, "40", "60"}).status, 0);
+    settled("moved again");
+    requests = xcb_no_operation(own).sequence - before - 1;
+    if (requests == 0) break;
+  }
+  EXPECT_EQ(requests, 0u) << "requests for two moves";
+  host->SetOuterRect(w, {500, 100, 400, 200});
+  settled("moved by the program");
+  ASSERT_EQ(server->Xdotool({"windowsize", id, "350", "180"}).status, 0);
+  settled("resized by another client");
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManager, PlacementTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Openbox" : "None"; });
+
+// Whether a window manager runs is kept from its check window: once one is killed (its check
+// window goes with it), a frame shown takes the keys itself, since nobody else hands them out.
+TEST_F(FrameTest, AfterTheWindowManagerIsKilledAFrameShownTakesTheKeysItself) {
+  ASSERT_NO_FATAL_FAILURE(Start(true));
+  const WindowId first = ShownFrame();
+  server->StopWindowManager(SIGKILL);
+  // Whatever the server told of the window manager's end is dispatched before the next show.
+  SyncHost();
+  host->Poll(rec);
+  XSetInputFocus(probe, PointerRoot, RevertToPointerRoot, CurrentTime);
+  XSync(probe, False);
+  const WindowId second = ShownFrame({300, 300, 200, 100});
+  auto focus = [&] {
+    Window f = 0;
+    int revert = 0;
+    XGetInputFocus(probe, &f, &revert);
+    return f;
+  };
+  EXPECT_TRUE(PumpUntil([&] { return focus() == Xid(second); })) << "focus on " << focus();
+  host->DestroyWindow(second);
+  host->DestroyWindow(first);
 }
 
 TEST_F(FrameTest, ShowStatesGoThroughTheWindowManager) {

@@ -59,7 +59,7 @@ void HostTest::Start(bool windowManager, Size screen) {
   setenv("DISPLAY", server->display().c_str(), 1);
   // No session bus: the host would offer its service on the bus of whoever runs the tests.
   setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/noctra-test-bus", 1);
-  host = Connect(error);
+  host = Connect("noctra", error);
   ASSERT_NE(host, nullptr) << error;
   probe = XOpenDisplay(server->display().c_str());
   ASSERT_NE(probe, nullptr);

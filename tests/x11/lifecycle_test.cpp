@@ -16,10 +16,10 @@ namespace {
 TEST(X11Connect, FailsWithAOneLineReason) {
   std::string error;
   unsetenv("DISPLAY");
-  EXPECT_EQ(Connect(error), nullptr);
+  EXPECT_EQ(Connect("noctra", error), nullptr);
   EXPECT_EQ(error, "DISPLAY is not set");
   setenv("DISPLAY", ":987", 1);
-  EXPECT_EQ(Connect(error), nullptr);
+  EXPECT_EQ(Connect("noctra", error), nullptr);
   EXPECT_EQ(error, "cannot open display :987");
 }
 

@@ -173,8 +173,9 @@ void PaintImages(Surface& s, const Image& image) {
 
 uint32_t Channel(uint32_t v, int shift) { return (v >> shift) & 0xFF; }
 
-// Compares each channel of the window's pixels with `want`, within one step.
-int Differ(Display* probe, Window w, const std::function<uint32_t(int, int)>& want, int& worst) {
+// Compares each channel of the window's pixels with `want`, within `steps` (one a blend).
+int Differ(Display* probe, Window w, const std::function<uint32_t(int, int)>& want, int& worst,
+           int steps = 1) {
   XImage* img = XGetImage(probe, w, 0, 0, kCx, kCy, AllPlanes, ZPixmap);
   if (img == nullptr) return -1;
   int differ = 0;
@@ -186,7 +187,7 @@ int Differ(Display* probe, Window w, const std::function<uint32_t(int, int)>& wa
       for (int shift : {0, 8, 16}) {
         const int d = std::abs(int(Channel(xp, shift)) - int(Channel(hp, shift)));
         worst = std::max(worst, d);
-        differ += d > 1;
+        differ += d > steps;
       }
     }
   }
@@ -218,6 +219,55 @@ TEST_F(RenderPixels, ImagesBlendAsOnTheHeadlessRaster) {
       << "worst channel difference " << worst;
   // The clip cut the third image: its right half is background.
   EXPECT_EQ(PixelAt(66, kCy - 1 - 24), 0xE0E0E0u);
+}
+
+// Coverage masks: one of the moment drawn twice from the same memory with other contents (a
+// disc of another size: each drawing shows its own), and runs of glyphs from a table, which
+// overlap (the second blends over the first) and come again in another colour and clip.
+std::array<uint8_t, 100> Ramp(uint8_t step) {
+  std::array<uint8_t, 100> a{};
+  for (size_t i = 0; i < a.size(); ++i) a[i] = static_cast<uint8_t>((i * step) & 0xFF);
+  return a;
+}
+const std::array<uint8_t, 100> kGlyphA = Ramp(3);
+const std::array<uint8_t, 100> kGlyphB = Ramp(7);
+
+void PaintMasks(Surface& s) {
+  s.SetClip({0, 0, kCx, kCy});
+  s.FillRect({0, 0, kCx, kCy}, 0xFFF0F0F0);
+  std::array<uint8_t, 100> scratch = Ramp(11);
+  s.DrawMask({5, 5}, {10, 10, scratch}, 0xFF203040);
+  scratch = Ramp(13);
+  s.DrawMask({5, 30}, {10, 10, scratch}, 0xFF203040);
+  const PlacedGlyph run[] = {
+      {{30, 10}, {10, 10, kGlyphA}}, {{36, 14}, {10, 10, kGlyphB}}, {{50, 10}, {10, 10, kGlyphA}}};
+  s.DrawGlyphs(run, 0xFF800000);
+  s.SetClip({0, 0, 85, kCy});
+  const PlacedGlyph again[] = {{{70, 30}, {10, 10, kGlyphB}}, {{80, 30}, {10, 10, kGlyphA}}};
+  s.DrawGlyphs(again, 0xFF0000C0);
+}
+
+TEST_F(RenderPixels, MasksAndGlyphRunsBlendAsOnTheHeadlessRaster) {
+  ASSERT_NO_FATAL_FAILURE(Start(false));
+  const WindowId w = ShownWindow("masks");
+  ASSERT_FALSE(HasFailure());
+  Surface* s = host->BeginPaint(w);
+  ASSERT_NE(s, nullptr);
+  PaintMasks(*s);
+  host->EndPaint(w);
+  SyncHost();
+
+  pm::host::headless::Raster raster;
+  raster.Resize(kCx, kCy, 0);
+  pm::host::headless::RasterSurface rs(raster);
+  PaintMasks(rs);
+  int worst = 0;
+  // Where two glyphs overlap, two blends: each may round a step apart.
+  EXPECT_EQ(Differ(
+                probe, Xid(w), [&](int x, int y) { return raster.At(x, kCy - 1 - y) & 0xFFFFFF; },
+                worst, 2),
+            0)
+      << "worst channel difference " << worst;
 }
 
 // Translucent fills go through the extension (opaque ones through a GC): each channel is the

@@ -3,10 +3,12 @@
 //
 // LayoutText finds each line with NextLine (one pass over the characters, remembering the last
 // place where the line could break at spaces), then places the lines in the box by the
-// alignment flags. Drawing walks a line's characters and hands each glyph to the surface.
+// alignment flags. Drawing walks the lines' characters and hands their glyphs to the surface
+// as one run (a mnemonic's underline, drawn between, ends a run).
 #include "gpi/text.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "pm/pmgpi.h"
 
@@ -143,32 +145,62 @@ TextLayout LayoutText(const Font& font, std::string_view text, const host::Rect&
   return layout;
 }
 
+namespace {
+
+// The glyphs of a run of text, gathered so that the surface gets them in one call.
+class Run {
+ public:
+  Run(host::Surface& surface, const Font& font, host::Argb colour)
+      : surface_(surface), font_(font), colour_(colour) {}
+  ~Run() { Flush(); }
+  Run(const Run&) = delete;
+  Run& operator=(const Run&) = delete;
+
+  // Places the character's glyph at the pen and moves the pen on.
+  void Add(host::Point& pen, char c) {
+    const Glyph& g = GlyphFor(font_, Latin1(c));
+    const host::Mask mask = GlyphMask(font_, g);
+    if (!mask.alpha.empty())
+      glyphs_.push_back({{pen.x + g.bearingX, pen.y + g.bearingY - g.cy}, mask});
+    pen.x += g.advance;
+  }
+  // Draws what was gathered: before anything else is drawn, so the order stays the text's.
+  void Flush() {
+    if (!glyphs_.empty()) surface_.DrawGlyphs(glyphs_, colour_);
+    glyphs_.clear();
+  }
+
+ private:
+  host::Surface& surface_;
+  const Font& font_;
+  host::Argb colour_;
+  std::vector<host::PlacedGlyph> glyphs_;
+};
+
+}  // namespace
+
 host::Point DrawString(host::Surface& surface, const Font& font, host::Point origin,
                        std::string_view text, host::Argb colour) {
-  for (char c : text) {
-    const Glyph& g = GlyphFor(font, Latin1(c));
-    const host::Mask mask = GlyphMask(font, g);
-    if (!mask.alpha.empty()) {
-      surface.DrawMask({origin.x + g.bearingX, origin.y + g.bearingY - g.cy}, mask, colour);
-    }
-    origin.x += g.advance;
-  }
+  Run run(surface, font, colour);
+  for (char c : text) run.Add(origin, c);
   return origin;
 }
 
 void DrawLayout(host::Surface& surface, const Font& font, std::string_view text,
                 const TextLayout& layout, host::Argb colour) {
   const FontMetrics& m = font.metrics;
+  Run run(surface, font, colour);
   for (const TextLine& line : layout.lines) {
     host::Point pen = line.origin;
     for (size_t i = line.begin; i < line.end && i < text.size(); ++i) {
       if (layout.mnemonic && text[i] == '~') continue;
-      const int32_t advance = GlyphFor(font, Latin1(text[i])).advance;
       if (i == layout.underline) {
+        const int32_t advance = GlyphFor(font, Latin1(text[i])).advance;
         const int32_t t = std::max<int32_t>(1, m.underlineThickness);
+        run.Flush();
         surface.FillRect({pen.x, pen.y - m.underlineOffset - t + 1, advance, t}, colour);
       }
-      pen = DrawString(surface, font, pen, text.substr(i, 1), colour);
+      run.Add(pen, text[i]);
     }
   }
 }

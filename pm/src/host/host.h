@@ -16,35 +16,22 @@
 #include <span>
 #include <string_view>
 
+#include "pixels/pixel_types.h"
+
 namespace pm::host {
-
-struct Point {
-  int32_t x = 0;
-  int32_t y = 0;
-  bool operator==(const Point&) const = default;
-};
-
-struct Size {
-  int32_t cx = 0;
-  int32_t cy = 0;
-  bool operator==(const Size&) const = default;
-};
-
-// x, y is the lower-left corner; cx, cy the extent. Empty when cx or cy <= 0.
-struct Rect {
-  int32_t x = 0;
-  int32_t y = 0;
-  int32_t cx = 0;
-  int32_t cy = 0;
-  bool operator==(const Rect&) const = default;
-  bool Empty() const { return cx <= 0 || cy <= 0; }
-};
 
 // What every host can represent, and so all the core hands over: each edge of a window (x, y,
 // x + cx, y + cy) lies within [-kCoordLimit, kCoordLimit]. X11's wire fields are 16 bits,
 // positions counted from the top of the screen (its height less PM's top edge) as well as
 // sizes, and both stay in range. The core keeps every window's rectangle inside it.
 inline constexpr int32_t kCoordLimit = 16383;
+
+using pixels::Argb;
+using pixels::Image;
+using pixels::Mask;
+using pixels::Point;
+using pixels::Rect;
+using pixels::Size;
 
 // Space the host's decorations take around a top-level window's content.
 struct Insets {
@@ -55,21 +42,12 @@ struct Insets {
   bool operator==(const Insets&) const = default;
 };
 
-// 0xAARRGGBB, not premultiplied.
-using Argb = uint32_t;
-
-// An image of cx * cy pixels, rows top to bottom.
-struct Image {
-  int32_t cx = 0;
-  int32_t cy = 0;
-  std::span<const Argb> pixels;
-};
-
-// An 8-bit coverage mask (a rendered glyph), rows top to bottom.
-struct Mask {
-  int32_t cx = 0;
-  int32_t cy = 0;
-  std::span<const uint8_t> alpha;
+// A glyph of a font's table and where its mask's lower-left pixel lands. The fonts' tables
+// live as long as the program, so a host may keep its own copy of a glyph, found again by the
+// mask's address.
+struct PlacedGlyph {
+  Point at;
+  Mask mask;
 };
 
 // Drawing on one host window's content area, in that area's PM coordinates (0, 0 at its
@@ -81,6 +59,8 @@ class Surface {
   virtual void FillRect(const Rect& r, Argb colour) = 0;
   // The mask's lower-left pixel lands at `at`; coverage blends `colour` over what is there.
   virtual void DrawMask(Point at, const Mask& mask, Argb colour) = 0;
+  // A run of text: each glyph drawn in turn, as DrawMask draws a mask.
+  virtual void DrawGlyphs(std::span<const PlacedGlyph> glyphs, Argb colour) = 0;
   // The image's lower-left pixel lands at `at`; alpha 0 pixels leave the surface as it was.
   virtual void DrawImage(Point at, const Image& image) = 0;
   // A one-pixel line from `from` to `to`, both ends included.
@@ -221,7 +201,8 @@ class Host {
 };
 
 // The host this program was linked with. The X11 host's Connect may fail (no display); the
-// headless host always succeeds.
-std::unique_ptr<Host> Connect(std::string& error);
+// headless host always succeeds. `program`: the program's name, which what the host tells on
+// stderr begins with.
+std::unique_ptr<Host> Connect(std::string_view program, std::string& error);
 
 }  // namespace pm::host

@@ -26,7 +26,7 @@ struct Part {
   uint32_t cx = 0;
   uint32_t cy = 0;
   uint16_t bitCount = 0;
-  std::vector<host::Argb> palette;
+  std::vector<pixels::Argb> palette;
   size_t end = 0;  // first byte after the colour table
   size_t stride = 0;
 
@@ -134,10 +134,10 @@ uint32_t Sample(Bytes data, const Part& part, uint32_t x, uint32_t row) {
 }
 
 // The colour bits as opaque ARGB, top row first.
-Result<std::vector<host::Argb>> Decode(Bytes data, const Part& part) {
-  std::vector<host::Argb> out(static_cast<size_t>(part.cx) * part.cy);
+Result<std::vector<pixels::Argb>> Decode(Bytes data, const Part& part) {
+  std::vector<pixels::Argb> out(static_cast<size_t>(part.cx) * part.cy);
   for (uint32_t row = 0; row < part.cy; ++row) {
-    host::Argb* dst = &out[static_cast<size_t>(part.cy - 1 - row) * part.cx];
+    pixels::Argb* dst = &out[static_cast<size_t>(part.cy - 1 - row) * part.cx];
     for (uint32_t x = 0; x < part.cx; ++x) {
       const uint32_t v = Sample(data, part, x, row);
       if (part.bitCount == 24) {
@@ -208,7 +208,7 @@ Result<Bitmap> ReadPointer(Bytes data) {
     colour = std::move(second.value());
   }
 
-  std::vector<host::Argb> colours;
+  std::vector<pixels::Argb> colours;
   if (colour) {
     auto decoded = Decode(data, *colour);
     if (!decoded) return Error{"colour bitmap: " + decoded.error()};
@@ -222,14 +222,14 @@ Result<Bitmap> ReadPointer(Bytes data) {
   ptr.cy = static_cast<int32_t>(cy);
   ptr.hotSpot = {mask->xHot, mask->yHot};
   ptr.pixels.resize(static_cast<size_t>(cx) * cy);
-  constexpr host::Argb kOpaqueBlack = 0xFF000000u;
+  constexpr pixels::Argb kOpaqueBlack = 0xFF000000u;
   for (uint32_t row = 0; row < cy; ++row) {
     const size_t outRow = static_cast<size_t>(cy - 1 - row) * cx;
     for (uint32_t x = 0; x < cx; ++x) {
       // The XOR mask is the lower half of the stored rows, the AND mask the upper half.
       const uint32_t xorBit = Sample(data, *mask, x, row);
       const uint32_t andBit = Sample(data, *mask, x, row + cy);
-      host::Argb& out = ptr.pixels[outRow + x];
+      pixels::Argb& out = ptr.pixels[outRow + x];
       if (andBit) {
         out = xorBit ? kOpaqueBlack : 0;
       } else {

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/host.h"
+#include "pixels/pixel_types.h"
 #include "res/bytes.h"
 #include "res/result.h"
 
@@ -32,13 +32,13 @@ struct Bitmap {
   int32_t cx = 0;
   int32_t cy = 0;
   // PM's convention: from the lower-left pixel, y upwards. 0, 0 for plain bitmaps.
-  host::Point hotSpot;
+  pixels::Point hotSpot;
   // Top row first. A bitmap is opaque. A pointer's pixel is transparent (0) where its AND bit
   // is 1 and XOR bit 0, and the colour pixel where the AND bit is 0. Where both bits are 1 PM
   // inverts the screen; an ARGB image cannot, so those pixels are opaque black.
-  std::vector<host::Argb> pixels;
+  std::vector<pixels::Argb> pixels;
 
-  host::Image View() const { return {cx, cy, pixels}; }
+  pixels::Image View() const { return {cx, cy, pixels}; }
 };
 
 // "BM" only.

@@ -6,10 +6,15 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/internal.h"
+
 namespace __gnu_cxx {
 
-[[noreturn]] void __verbose_terminate_handler() {
-  std::fputs("noctra: internal error, ending\n", stderr);
+void __verbose_terminate_handler() {
+  // The name is known by now: the start-up code hands it over first.
+  const std::string_view name = pm::core::ProgramName();
+  std::fprintf(stderr, "%.*s: internal error, ending\n", static_cast<int>(name.size()),
+               name.data());
   std::abort();
 }
 

@@ -4,6 +4,8 @@
 
 namespace pm::host {
 
-std::unique_ptr<Host> Connect(std::string&) { return std::make_unique<headless::HeadlessHost>(); }
+std::unique_ptr<Host> Connect(std::string_view, std::string&) {
+  return std::make_unique<headless::HeadlessHost>();
+}
 
 }  // namespace pm::host

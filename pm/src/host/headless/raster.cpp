@@ -59,6 +59,10 @@ void RasterSurface::DrawMask(Point at, const Mask& mask, Argb colour) {
   }
 }
 
+void RasterSurface::DrawGlyphs(std::span<const PlacedGlyph> glyphs, Argb colour) {
+  for (const PlacedGlyph& g : glyphs) DrawMask(g.at, g.mask, colour);
+}
+
 void RasterSurface::DrawImage(Point at, const Image& image) {
   for (int32_t row = 0; row < image.cy; ++row) {
     const int32_t y = at.y + (image.cy - 1 - row);

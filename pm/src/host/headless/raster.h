@@ -36,6 +36,7 @@ class RasterSurface final : public Surface {
   void SetClip(const Rect& clip) override { clip_ = clip; }
   void FillRect(const Rect& r, Argb colour) override;
   void DrawMask(Point at, const Mask& mask, Argb colour) override;
+  void DrawGlyphs(std::span<const PlacedGlyph> glyphs, Argb colour) override;
   void DrawImage(Point at, const Image& image) override;
   void DrawLine(Point from, Point to, Argb colour) override;
 

@@ -6,9 +6,11 @@
 #include <xcb/render.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "host/x11/x11_host.h"
 #include "host/x11/x11_props.h"
+#include "host/x11/x11_reply.h"
 #include "host/x11/x11_wire_fit.h"
 
 namespace pm::host::x11 {
@@ -36,12 +38,10 @@ void X11Host::CreateCover(HostWindow& hw) {
                                  XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION |
                                  XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_FOCUS_CHANGE};
   const xcb_window_t xid = xcb_generate_id(c);
-  if (xcb_generic_error_t* e = xcb_request_check(
-          c, xcb_create_window_checked(
-                 c, XCB_COPY_FROM_PARENT, xid, conn_.root(), 0, 0, r.cx, r.cy, 0,
-                 XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
-                 XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values))) {
-    std::free(e);
+  if (Check(c, xcb_create_window_checked(
+                   c, XCB_COPY_FROM_PARENT, xid, conn_.root(), 0, 0, r.cx, r.cy, 0,
+                   XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                   XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values))) {
     return;
   }
   if (!Alive()) return;
@@ -91,16 +91,6 @@ void X11Host::Activate(WindowId w) {
   conn_.Flush();
 }
 
-// One round trip, on a show or an activation: a window manager may come or go at any time.
-bool X11Host::WindowManagerRuns() {
-  xcb_connection_t* c = conn_.xcb();
-  const auto cookie = xcb_get_selection_owner(c, conn_.atoms().wmSelection);
-  xcb_get_selection_owner_reply_t* r = xcb_get_selection_owner_reply(c, cookie, nullptr);
-  const bool runs = r != nullptr && r->owner != XCB_NONE;
-  std::free(r);
-  return runs;
-}
-
 // Another client (a menu, another locker) may hold a grab for a moment; retry from the wait
 // until kGrabRetryMs have passed. A cover then goes on trying once a tick for as long as it is
 // there, so the keys stop reaching a window under the black as soon as the other lets go; a
@@ -121,21 +111,26 @@ void X11Host::TryGrabs(uint32_t now, bool tick) {
       continue;
     }
     const bool cover = hw.kind == WindowKind::Cover;
+    // Both grabs go out before either answer is awaited: one round trip.
+    std::optional<xcb_grab_keyboard_cookie_t> keyboard;
+    std::optional<xcb_grab_pointer_cookie_t> pointer;
     if (cover && !hw.keyboardGrabbed) {
-      const auto cookie = xcb_grab_keyboard(c, 1, hw.xid, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC,
-                                            XCB_GRAB_MODE_ASYNC);
-      xcb_grab_keyboard_reply_t* r = xcb_grab_keyboard_reply(c, cookie, nullptr);
-      hw.keyboardGrabbed = r != nullptr && r->status == XCB_GRAB_STATUS_SUCCESS;
-      std::free(r);
-      if (hw.keyboardGrabbed) Focus(hw.xid, XCB_INPUT_FOCUS_PARENT);
+      keyboard = xcb_grab_keyboard(c, 1, hw.xid, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC,
+                                   XCB_GRAB_MODE_ASYNC);
     }
     if (!hw.pointerGrabbed) {
-      const auto cookie = xcb_grab_pointer(c, cover ? 0 : 1, hw.xid, kGrabPointerEvents,
-                                           XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE,
-                                           cover ? hw.cursor : XCB_NONE, XCB_CURRENT_TIME);
-      xcb_grab_pointer_reply_t* r = xcb_grab_pointer_reply(c, cookie, nullptr);
-      hw.pointerGrabbed = r != nullptr && r->status == XCB_GRAB_STATUS_SUCCESS;
-      std::free(r);
+      pointer = xcb_grab_pointer(c, cover ? 0 : 1, hw.xid, kGrabPointerEvents, XCB_GRAB_MODE_ASYNC,
+                                 XCB_GRAB_MODE_ASYNC, XCB_NONE, cover ? hw.cursor : XCB_NONE,
+                                 XCB_CURRENT_TIME);
+    }
+    if (keyboard) {
+      const auto r = Collect(c, *keyboard, xcb_grab_keyboard_reply);
+      hw.keyboardGrabbed = r && r->status == XCB_GRAB_STATUS_SUCCESS;
+      if (hw.keyboardGrabbed) Focus(hw.xid, XCB_INPUT_FOCUS_PARENT);
+    }
+    if (pointer) {
+      const auto r = Collect(c, *pointer, xcb_grab_pointer_reply);
+      hw.pointerGrabbed = r && r->status == XCB_GRAB_STATUS_SUCCESS;
       if (hw.pointerGrabbed) {
         for (auto& [other, ow] : windows_)
           if (other != id) ow.pointerGrabbed = false;
@@ -170,6 +165,7 @@ void X11Host::WatchRoot(bool coverComing) {
   const bool others = cover || adriftWmCheck_ != 0;
   uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
   if (others) mask |= XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+  if (awaitWmCheck_) mask |= XCB_EVENT_MASK_PROPERTY_CHANGE;  // a new window manager's window
   if (mask == rootEvents_) return;
   const bool watched = (rootEvents_ & XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY) != 0;
   rootEvents_ = mask;
@@ -290,6 +286,11 @@ void CoverSurface::FillRect(const Rect& r, Argb colour) {
 void CoverSurface::DrawMask(Point at, const Mask& mask, Argb colour) {
   *drawn_ = true;
   window_->DrawMask(at, mask, colour);
+}
+
+void CoverSurface::DrawGlyphs(std::span<const PlacedGlyph> glyphs, Argb colour) {
+  *drawn_ = true;
+  window_->DrawGlyphs(glyphs, colour);
 }
 
 void CoverSurface::DrawImage(Point at, const Image& image) {

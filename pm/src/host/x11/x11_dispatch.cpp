@@ -3,7 +3,6 @@
 // events (the keyboard extension's, the screen saver's) are taken by their codes; each kind of
 // event has one short handler. Events of windows that are not ours are dropped here, except the
 // root's: its size, and other clients' windows that appear above the cover.
-#include "host/x11/x11_errors.h"
 #include "host/x11/x11_host.h"
 #include "host/x11/x11_keys.h"
 
@@ -26,12 +25,6 @@ bool IsStructureEvent(uint8_t type) {
     default:
       return false;
   }
-}
-
-// The content size the last resize asked for: the outer rectangle less the decorations.
-Size AskedContent(const HostWindow& hw) {
-  return {hw.outer.cx - hw.insets.left - hw.insets.right,
-          hw.outer.cy - hw.insets.top - hw.insets.bottom};
 }
 
 }  // namespace
@@ -99,7 +92,7 @@ HostWindow* X11Host::Target(xcb_window_t xid, WindowId& id) {
   return id == 0 ? nullptr : &windows_.at(id);
 }
 
-void X11Host::OnError(const xcb_generic_error_t& e) { KeepError(e); }
+void X11Host::OnError(const xcb_generic_error_t& e) { conn_.errors().Keep(e); }
 
 void X11Host::OnExpose(const xcb_expose_event_t& e, HostEvents& sink) {
   WindowId id = 0;
@@ -131,10 +124,11 @@ void X11Host::OnConfigureNotify(const xcb_configure_notify_event_t& e, HostEvent
   WindowId id = 0;
   HostWindow* hw = Target(e.event, id);
   if (hw == nullptr || e.window != hw->xid) return;
+  Placed(*hw, {e.x, e.y}, false);
   hw->content = {e.width, e.height};
   hw->serverContent = hw->content;
   if (hw->pendingResize) {
-    if (hw->content == AskedContent(*hw) || hw->state != ShowState::Normal) {
+    if (hw->content == WantedContent(*hw) || hw->state != ShowState::Normal) {
       hw->pendingResize = false;
       hw->refusals = 0;
     }
@@ -148,15 +142,18 @@ void X11Host::OnSentConfigureNotify(const xcb_configure_notify_event_t& e, HostE
   WindowId id = 0;
   HostWindow* hw = Target(e.event, id);
   if (hw == nullptr || e.window != hw->xid || hw->kind != WindowKind::Frame) return;
+  // ICCCM's word of the window manager on a window it manages: where the frame stands on the
+  // root (its own frame moved, which tells the window nothing else).
+  if (hw->managed) Placed(*hw, {e.x, e.y}, true);
   // The window manager's word on a resize asked for: the size the server last told is still
   // another (the sent event's own numbers are not taken, only that it answered). Once may be a
   // window manager still busy managing the window, which tells the size it found; asked again and
   // refused again, the size is its own (a tiling window manager's tile), and the frame takes the
   // size it is given.
   if (hw->pendingResize && hw->state == ShowState::Normal &&
-      hw->serverContent != AskedContent(*hw)) {
+      hw->serverContent != WantedContent(*hw)) {
     if (++hw->refusals < 2) {
-      Resize(*hw, AskedContent(*hw));
+      Resize(*hw, WantedContent(*hw));
     } else {
       hw->pendingResize = false;
       hw->sizeImposed = true;
@@ -206,6 +203,13 @@ void X11Host::OnUnmapNotify(const xcb_unmap_notify_event_t& e, HostEvents& sink)
 }
 
 void X11Host::OnPropertyNotify(const xcb_property_notify_event_t& e, HostEvents& sink) {
+  if (e.window == conn_.root()) {
+    if (e.atom == conn_.atoms().netSupportingWmCheck) {
+      FindWindowManager();
+      if (wmCheck_ != 0) awaitWmCheck_ = false;
+    }
+    return;
+  }
   WindowId id = 0;
   HostWindow* hw = Target(e.window, id);
   if (hw == nullptr) return;
@@ -236,6 +240,9 @@ void X11Host::OnPropertyNotify(const xcb_property_notify_event_t& e, HostEvents&
 // window.
 void X11Host::OnDestroyNotify(const xcb_destroy_notify_event_t& e, HostEvents& sink) {
   if (e.event == conn_.root()) ForgetAbove(e.window);
+  // The window manager's own window, told on the root while its substructure is watched, or
+  // on the window itself, which is watched from when it was found.
+  if (e.window != 0 && e.window == wmCheck_) wmCheck_ = 0;
   if (e.event == conn_.root() && e.window != 0 && e.window == adriftWmCheck_)
     return WindowManagerLeft();
   WindowId id = 0;
@@ -245,9 +252,9 @@ void X11Host::OnDestroyNotify(const xcb_destroy_notify_event_t& e, HostEvents& s
   hw->mapped = false;
   hw->wantGrab = hw->keyboardGrabbed = hw->pointerGrabbed = false;
   // Requests on its way meanwhile fail; those errors are no news.
-  NoteGone(hw->xid);
+  conn_.errors().NoteGone(hw->xid);
   if (hw->surface) {
-    NoteGone(hw->surface->picture());
+    conn_.errors().NoteGone(hw->surface->picture());
     hw->surface->WindowGone();
   }
   if (hw->kind == WindowKind::Frame) sink.CloseRequested(id);
@@ -266,7 +273,11 @@ void X11Host::OnReparentNotify(const xcb_reparent_notify_event_t& e) {
   WindowId id = 0;
   HostWindow* hw = Target(e.event, id);
   if (hw == nullptr || e.window != hw->xid) return;
+  // The window keeps its place on the screen until the window manager says otherwise.
+  const Point at = {hw->parentAt.x + hw->inParent.x, hw->parentAt.y + hw->inParent.y};
   hw->managed = e.parent != conn_.root();
+  hw->inParent = {e.x, e.y};
+  hw->parentAt = hw->managed ? Point{at.x - e.x, at.y - e.y} : Point{};
   if (id == keysOwed_) KeepKeys();
 }
 
@@ -278,6 +289,15 @@ void X11Host::OnCreateNotify(const xcb_create_notify_event_t& e) {
 // Only a frame takes a close request: the cover and the pull-downs are no window manager's to
 // close, and anyone can send one.
 void X11Host::OnClientMessage(const xcb_client_message_event_t& e, HostEvents& sink) {
+  // A manager selection has a new owner (ICCCM's MANAGER, sent to the root): a window manager
+  // may have come, whose check window is looked for, or awaited on the root's properties.
+  if (e.window == conn_.root()) {
+    if (e.format == 32 && e.type == conn_.atoms().manager) {
+      FindWindowManager();
+      awaitWmCheck_ = wmCheck_ == 0;
+    }
+    return;
+  }
   WindowId id = 0;
   const HostWindow* hw = Target(e.window, id);
   if (hw == nullptr || hw->kind != WindowKind::Frame) return;

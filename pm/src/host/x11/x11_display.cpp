@@ -7,19 +7,13 @@
 
 #include <bit>
 #include <cstdlib>
-#include <memory>
+#include <iterator>
 #include <string>
 
-#include "host/x11/x11_errors.h"
+#include "host/x11/x11_reply.h"
 
 namespace pm::host::x11 {
 namespace {
-
-struct Free {
-  void operator()(void* p) const { std::free(p); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, Free>;
 
 const xcb_visualtype_t* FindVisual(const xcb_screen_t& s, xcb_visualid_t id) {
   for (auto d = xcb_screen_allowed_depths_iterator(&s); d.rem != 0; xcb_depth_next(&d)) {
@@ -32,13 +26,15 @@ const xcb_visualtype_t* FindVisual(const xcb_screen_t& s, xcb_visualid_t id) {
 
 }  // namespace
 
-bool Connection::Open(std::string& error) {
+bool Connection::Open(std::string_view program, std::string& error) {
+  errors_ = ErrorLog(program);
   const char* name = std::getenv("DISPLAY");
   if (name == nullptr || *name == '\0') {
     error = "DISPLAY is not set";
     return false;
   }
-  c_ = xcb_connect(name, &screenNumber_);
+  int screenNumber = 0;
+  c_ = xcb_connect(name, &screenNumber);
   if (xcb_connection_has_error(c_) != 0) {
     error = std::string("cannot open display ") + name;
     return false;
@@ -48,13 +44,12 @@ bool Connection::Open(std::string& error) {
   xcb_prefetch_extension_data(c_, &xcb_render_id);
   const xcb_setup_t* setup = xcb_get_setup(c_);
   auto it = xcb_setup_roots_iterator(setup);
-  for (int i = 0; i < screenNumber_ && it.rem != 0; ++i) xcb_screen_next(&it);
+  for (int i = 0; i < screenNumber && it.rem != 0; ++i) xcb_screen_next(&it);
   if (it.rem == 0) {
     error = std::string("display ") + name + " has no such screen";
     return false;
   }
   screen_ = it.data;
-  StartErrors();
   InternAtoms();
 
   draw_.c = c_;
@@ -75,69 +70,47 @@ Connection::~Connection() {
 }
 
 void Connection::InternAtoms() {
-  const std::string wmSelection = "WM_S" + std::to_string(screenNumber_);
-  const char* const kNames[] = {
-      "WM_PROTOCOLS",
-      "WM_DELETE_WINDOW",
-      "WM_STATE",
-      "WM_CHANGE_STATE",
-      "UTF8_STRING",
-      "_NET_WM_NAME",
-      "_NET_WM_ICON_NAME",
-      "_NET_WM_ICON",
-      "_NET_WM_PID",
-      "_NET_WM_STATE",
-      "_NET_WM_STATE_HIDDEN",
-      "_NET_WM_STATE_MAXIMIZED_VERT",
-      "_NET_WM_STATE_MAXIMIZED_HORZ",
-      "_NET_WM_STATE_SKIP_TASKBAR",
-      "_NET_FRAME_EXTENTS",
-      "_NET_REQUEST_FRAME_EXTENTS",
-      "_NET_ACTIVE_WINDOW",
-      "_NET_WM_BYPASS_COMPOSITOR",
-      "_NET_WM_WINDOW_TYPE",
-      "_NET_WM_WINDOW_TYPE_NORMAL",
-      "_NET_WM_WINDOW_TYPE_DIALOG",
-      "_MOTIF_WM_HINTS",
-      "_NET_SUPPORTING_WM_CHECK",
-      wmSelection.c_str(),
+  struct Row {
+    const char* name;
+    xcb_atom_t Atoms::*member;
   };
-  constexpr size_t kCount = sizeof kNames / sizeof kNames[0];
-  static_assert(kCount * sizeof(xcb_atom_t) == sizeof(Atoms));
-  xcb_atom_t* fields[kCount] = {
-      &atoms_.wmProtocols,
-      &atoms_.wmDeleteWindow,
-      &atoms_.wmState,
-      &atoms_.wmChangeState,
-      &atoms_.utf8String,
-      &atoms_.netWmName,
-      &atoms_.netWmIconName,
-      &atoms_.netWmIcon,
-      &atoms_.netWmPid,
-      &atoms_.netWmState,
-      &atoms_.netWmStateHidden,
-      &atoms_.netWmStateMaxVert,
-      &atoms_.netWmStateMaxHorz,
-      &atoms_.netWmStateSkipTaskbar,
-      &atoms_.netFrameExtents,
-      &atoms_.netRequestFrameExtents,
-      &atoms_.netActiveWindow,
-      &atoms_.netWmBypassCompositor,
-      &atoms_.netWmWindowType,
-      &atoms_.netWmWindowTypeNormal,
-      &atoms_.netWmWindowTypeDialog,
-      &atoms_.motifWmHints,
-      &atoms_.netSupportingWmCheck,
-      &atoms_.wmSelection,
+  static constexpr Row kAtoms[] = {
+      {"WM_PROTOCOLS", &Atoms::wmProtocols},
+      {"WM_DELETE_WINDOW", &Atoms::wmDeleteWindow},
+      {"WM_STATE", &Atoms::wmState},
+      {"WM_CHANGE_STATE", &Atoms::wmChangeState},
+      {"UTF8_STRING", &Atoms::utf8String},
+      {"_NET_WM_NAME", &Atoms::netWmName},
+      {"_NET_WM_ICON_NAME", &Atoms::netWmIconName},
+      {"_NET_WM_ICON", &Atoms::netWmIcon},
+      {"_NET_WM_PID", &Atoms::netWmPid},
+      {"_NET_WM_STATE", &Atoms::netWmState},
+      {"_NET_WM_STATE_HIDDEN", &Atoms::netWmStateHidden},
+      {"_NET_WM_STATE_MAXIMIZED_VERT", &Atoms::netWmStateMaxVert},
+      {"_NET_WM_STATE_MAXIMIZED_HORZ", &Atoms::netWmStateMaxHorz},
+      {"_NET_WM_STATE_SKIP_TASKBAR", &Atoms::netWmStateSkipTaskbar},
+      {"_NET_FRAME_EXTENTS", &Atoms::netFrameExtents},
+      {"_NET_REQUEST_FRAME_EXTENTS", &Atoms::netRequestFrameExtents},
+      {"_NET_ACTIVE_WINDOW", &Atoms::netActiveWindow},
+      {"_NET_WM_BYPASS_COMPOSITOR", &Atoms::netWmBypassCompositor},
+      {"_NET_WM_WINDOW_TYPE", &Atoms::netWmWindowType},
+      {"_NET_WM_WINDOW_TYPE_NORMAL", &Atoms::netWmWindowTypeNormal},
+      {"_NET_WM_WINDOW_TYPE_DIALOG", &Atoms::netWmWindowTypeDialog},
+      {"_MOTIF_WM_HINTS", &Atoms::motifWmHints},
+      {"_NET_SUPPORTING_WM_CHECK", &Atoms::netSupportingWmCheck},
+      {"MANAGER", &Atoms::manager},
   };
-  xcb_intern_atom_cookie_t cookies[kCount];
-  for (size_t i = 0; i < kCount; ++i) {
-    cookies[i] = xcb_intern_atom(
-        c_, 0, static_cast<uint16_t>(std::char_traits<char>::length(kNames[i])), kNames[i]);
+  // Every member has its row.
+  static_assert(std::size(kAtoms) * sizeof(xcb_atom_t) == sizeof(Atoms));
+  // All the questions first, then the answers: one round trip.
+  xcb_intern_atom_cookie_t cookies[std::size(kAtoms)];
+  for (size_t i = 0; i < std::size(kAtoms); ++i) {
+    const std::string_view name = kAtoms[i].name;
+    cookies[i] = xcb_intern_atom(c_, 0, static_cast<uint16_t>(name.size()), name.data());
   }
-  for (size_t i = 0; i < kCount; ++i) {
-    Reply<xcb_intern_atom_reply_t> r(xcb_intern_atom_reply(c_, cookies[i], nullptr));
-    *fields[i] = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
+  for (size_t i = 0; i < std::size(kAtoms); ++i) {
+    const auto r = Collect(c_, cookies[i], xcb_intern_atom_reply);
+    atoms_.*kAtoms[i].member = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
   }
 }
 
@@ -149,9 +122,8 @@ void Connection::StartRender() {
   // Both questions go out together: one round trip.
   const auto vc = xcb_render_query_version(c_, 0, 11);
   const auto fc = xcb_render_query_pict_formats(c_);
-  Reply<xcb_render_query_version_reply_t> v(xcb_render_query_version_reply(c_, vc, nullptr));
-  Reply<xcb_render_query_pict_formats_reply_t> f(
-      xcb_render_query_pict_formats_reply(c_, fc, nullptr));
+  const auto v = Collect(c_, vc, xcb_render_query_version_reply);
+  const auto f = Collect(c_, fc, xcb_render_query_pict_formats_reply);
   const bool recent = v && (v->major_version > 0 || v->minor_version >= 10);
   if (recent && f) {
     const auto* bytes = reinterpret_cast<const uint8_t*>(f.get());

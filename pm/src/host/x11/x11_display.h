@@ -11,8 +11,10 @@
 #include <xcb/xcb.h>
 
 #include <string>
+#include <string_view>
 
 #include "host/x11/x11_decode.h"
+#include "host/x11/x11_errors.h"
 
 namespace pm::host::x11 {
 
@@ -23,7 +25,7 @@ struct Atoms {
   xcb_atom_t netRequestFrameExtents, netActiveWindow, netWmBypassCompositor, netWmWindowType;
   xcb_atom_t netWmWindowTypeNormal, netWmWindowTypeDialog, motifWmHints;
   xcb_atom_t netSupportingWmCheck;  // on the root: the window manager's own window
-  xcb_atom_t wmSelection;           // WM_S<screen>, owned by the window manager while one runs
+  xcb_atom_t manager;  // ICCCM's notice to the root that a manager selection has a new owner
 };
 
 // What drawing needs to know of the screen: its root, the default visual's channel masks, the
@@ -42,8 +44,9 @@ struct DrawTarget {
 
 class Connection {
  public:
-  // Opens DISPLAY; on failure returns false with a one-line reason.
-  bool Open(std::string& error);
+  // Opens DISPLAY; on failure returns false with a one-line reason. `program`: the name the
+  // lines told on stderr begin with.
+  bool Open(std::string_view program, std::string& error);
   ~Connection();
   Connection() = default;
   Connection(const Connection&) = delete;
@@ -60,8 +63,9 @@ class Connection {
   const Atoms& atoms() const { return atoms_; }
   xcb_window_t root() const { return screen_->root; }
   const xcb_screen_t& screen() const { return *screen_; }
-  int screenNumber() const { return screenNumber_; }
   const DrawTarget& draw() const { return draw_; }
+  // The X errors of this connection: kept, told and gone.
+  ErrorLog& errors() { return errors_; }
 
  private:
   void InternAtoms();
@@ -69,11 +73,11 @@ class Connection {
 
   xcb_connection_t* c_ = nullptr;
   const xcb_screen_t* screen_ = nullptr;
-  int screenNumber_ = 0;
   bool lost_ = false;
   bool lostReported_ = false;
   Atoms atoms_{};
   DrawTarget draw_;
+  ErrorLog errors_;
 };
 
 }  // namespace pm::host::x11

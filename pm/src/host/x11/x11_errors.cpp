@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The policy of telling X errors. Process-wide state, reset by StartErrors for each connection.
+// The policy of telling X errors, for one connection.
 #include "host/x11/x11_errors.h"
 
 #include <cstdio>
@@ -18,45 +18,6 @@ constexpr Pair kExpected[] = {
     // Focus given back after a blanking to another program's window that has gone meanwhile.
     {XCB_SET_INPUT_FOCUS, XCB_WINDOW},
 };
-
-struct Kept {
-  uint8_t request, error;
-  uint16_t minor;
-  uint32_t resource;
-};
-constexpr size_t kMaxKept = 16;  // between two deliveries; more of them are dropped
-Kept g_kept[kMaxKept];
-size_t g_keptCount = 0;
-
-struct Kind {
-  uint8_t request, error;
-  uint16_t minor;
-};
-constexpr size_t kMaxTold = 32;  // a flood of kinds: enough has been said
-Kind g_told[kMaxTold];
-size_t g_toldCount = 0;
-
-constexpr size_t kMaxGone = 16;  // the most recent ones; each destruction goes with its errors
-uint32_t g_gone[kMaxGone];
-size_t g_goneNext = 0;
-
-bool Gone(uint32_t id) {
-  if (id == 0) return false;
-  for (uint32_t g : g_gone) {
-    if (g == id) return true;
-  }
-  return false;
-}
-
-bool FirstOfItsKind(const Kept& e) {
-  for (size_t i = 0; i < g_toldCount; ++i) {
-    const Kind& t = g_told[i];
-    if (t.request == e.request && t.minor == e.minor && t.error == e.error) return false;
-  }
-  if (g_toldCount == kMaxTold) return false;
-  g_told[g_toldCount++] = {e.request, e.error, e.minor};
-  return true;
-}
 
 }  // namespace
 
@@ -91,35 +52,47 @@ const char* CoreErrorText(uint8_t error) {
   return error < sizeof kText / sizeof kText[0] ? kText[error] : nullptr;
 }
 
-void StartErrors() {
-  g_keptCount = 0;
-  g_toldCount = 0;
-  for (uint32_t& g : g_gone) g = 0;
-  g_goneNext = 0;
+bool ErrorLog::Gone(uint32_t id) const {
+  if (id == 0) return false;
+  for (uint32_t g : gone_) {
+    if (g == id) return true;
+  }
+  return false;
 }
 
-void KeepError(const xcb_generic_error_t& e) {
-  if (ExpectedPair(e.major_code, e.error_code) || g_keptCount == kMaxKept) return;
-  g_kept[g_keptCount++] = {e.major_code, e.error_code, e.minor_code, e.resource_id};
+bool ErrorLog::FirstOfItsKind(const Kept& e) {
+  for (size_t i = 0; i < toldCount_; ++i) {
+    const Kind& t = told_[i];
+    if (t.request == e.request && t.minor == e.minor && t.error == e.error) return false;
+  }
+  if (toldCount_ == kMaxTold) return false;
+  told_[toldCount_++] = {e.request, e.error, e.minor};
+  return true;
 }
 
-void NoteGone(uint32_t id) {
-  g_gone[g_goneNext] = id;
-  g_goneNext = (g_goneNext + 1) % kMaxGone;
+void ErrorLog::Keep(const xcb_generic_error_t& e) {
+  if (ExpectedPair(e.major_code, e.error_code) || keptCount_ == kMaxKept) return;
+  kept_[keptCount_++] = {e.major_code, e.error_code, e.minor_code, e.resource_id};
 }
 
-void TellErrors() {
-  for (size_t i = 0; i < g_keptCount; ++i) {
-    const Kept& e = g_kept[i];
+void ErrorLog::NoteGone(uint32_t id) {
+  gone_[goneNext_] = id;
+  goneNext_ = (goneNext_ + 1) % kMaxGone;
+}
+
+void ErrorLog::Tell() {
+  for (size_t i = 0; i < keptCount_; ++i) {
+    const Kept& e = kept_[i];
     if (Gone(e.resource) || !FirstOfItsKind(e)) continue;
     if (const char* text = CoreErrorText(e.error)) {
-      std::fprintf(stderr, "noctra: X error: %s (request %d.%d)\n", text, e.request, e.minor);
+      std::fprintf(stderr, "%s: X error: %s (request %d.%d)\n", program_.c_str(), text, e.request,
+                   e.minor);
     } else {
-      std::fprintf(stderr, "noctra: X error: error %d of an extension (request %d.%d)\n", e.error,
-                   e.request, e.minor);
+      std::fprintf(stderr, "%s: X error: error %d of an extension (request %d.%d)\n",
+                   program_.c_str(), e.error, e.request, e.minor);
     }
   }
-  g_keptCount = 0;
+  keptCount_ = 0;
 }
 
 }  // namespace pm::host::x11

@@ -65,8 +65,11 @@ void X11Host::ReadFrameExtents(HostWindow& hw) {
 void X11Host::ReadState(HostWindow& hw) {
   const Atoms& a = conn_.atoms();
   xcb_connection_t* c = conn_.xcb();
-  const Property net = GetProperty(c, hw.xid, a.netWmState, XCB_ATOM_ATOM);
-  const Property icccm = GetProperty(c, hw.xid, a.wmState, a.wmState);
+  // Both questions go out before either answer is awaited: one round trip.
+  const PropertyAsked netAsked = AskProperty(c, hw.xid, a.netWmState, XCB_ATOM_ATOM);
+  const PropertyAsked icccmAsked = AskProperty(c, hw.xid, a.wmState, a.wmState);
+  const Property net = TakeProperty(c, netAsked);
+  const Property icccm = TakeProperty(c, icccmAsked);
   auto has = [&](xcb_atom_t x) { return HasAtom(net.value(), x); };
   // WM_STATE is the authority where the window manager sets it.
   const std::optional<uint32_t> wmState = WmState(icccm.value());
@@ -83,26 +86,48 @@ void X11Host::ReadState(HostWindow& hw) {
 }
 
 // A frame without a sizing border keeps its size while in the normal state: a resize by the
-// user (possible through the window manager's keyboard or mouse bindings) is undone.
+// user (possible through the window manager's keyboard or mouse bindings) is undone. A move,
+// which keeps the size, asks nothing.
 void X11Host::KeepUserSize(HostWindow& hw) {
   if (hw.kind != WindowKind::Frame || hw.decor.sizeBorder || hw.pendingResize || hw.sizeImposed)
     return;
+  if (hw.content == WantedContent(hw)) return;
   ReadState(hw);  // the state may have changed together with the size (maximise)
   FitContent(hw);
+}
+
+// The content size that the requested outer size gives within the decorations.
+Size X11Host::WantedContent(const HostWindow& hw) const {
+  const WireRect r = ToWire(0, 0, int64_t{hw.outer.cx} - hw.insets.left - hw.insets.right,
+                            int64_t{hw.outer.cy} - hw.insets.top - hw.insets.bottom);
+  return {r.cx, r.cy};
 }
 
 // Keeps the outer size as requested when the decorations become known or change.
 void X11Host::FitContent(HostWindow& hw) {
   if (hw.kind != WindowKind::Frame || hw.state != ShowState::Normal) return;
   if (hw.sizeImposed) return HintSize(hw, hw.content);
-  const WireRect r = ToWire(0, 0, int64_t{hw.outer.cx} - hw.insets.left - hw.insets.right,
-                            int64_t{hw.outer.cy} - hw.insets.top - hw.insets.bottom);
-  const Size want = {r.cx, r.cy};
+  const Size want = WantedContent(hw);
   HintSize(hw, want);
   if (want == hw.content) return;
   hw.content = want;
   hw.pendingResize = true;
   Resize(hw, want);
+}
+
+// Where the window is, from the events that tell it, never asked: the window manager's
+// synthetic ConfigureNotify gives the position on the root (ICCCM), a real one the position in
+// the parent, whose origin on the root stays what the last synthetic one showed. Outside a
+// window manager's frame the parent is the root.
+void X11Host::Placed(HostWindow& hw, Point at, bool sent) {
+  if (!hw.managed) {
+    hw.inParent = at;
+    hw.parentAt = {};
+  } else if (sent) {
+    hw.parentAt = {at.x - hw.inParent.x, at.y - hw.inParent.y};
+  } else {
+    hw.inParent = at;
+  }
 }
 
 void X11Host::Report(WindowId id, HostWindow& hw, HostEvents& sink) {
@@ -112,16 +137,8 @@ void X11Host::Report(WindowId id, HostWindow& hw, HostEvents& sink) {
   } else if (hw.kind == WindowKind::Popup) {
     outer = hw.outer;
   } else if (hw.mapped) {
-    int x = 0;
-    int y = 0;
-    xcb_connection_t* c = conn_.xcb();
-    const auto cookie = xcb_translate_coordinates(c, hw.xid, conn_.root(), 0, 0);
-    if (xcb_translate_coordinates_reply_t* t =
-            xcb_translate_coordinates_reply(c, cookie, nullptr)) {
-      x = t->dst_x;
-      y = t->dst_y;
-      std::free(t);
-    }
+    const int x = hw.parentAt.x + hw.inParent.x;
+    const int y = hw.parentAt.y + hw.inParent.y;
     // While our own resize is on its way, report the size it will give, not the old one.
     int cx = hw.pendingResize ? hw.outer.cx : hw.content.cx + hw.insets.left + hw.insets.right;
     int cy = hw.pendingResize ? hw.outer.cy : hw.content.cy + hw.insets.top + hw.insets.bottom;

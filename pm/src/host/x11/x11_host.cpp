@@ -17,9 +17,9 @@
 
 namespace pm::host {
 
-std::unique_ptr<Host> Connect(std::string& error) {
+std::unique_ptr<Host> Connect(std::string_view program, std::string& error) {
   auto host = std::make_unique<x11::X11Host>();
-  if (!host->Init(error)) return nullptr;
+  if (!host->Init(program, error)) return nullptr;
   return host;
 }
 
@@ -45,8 +45,8 @@ void* NativeConnectionOf(Host& host) {
   return x == nullptr ? nullptr : x->NativeConnection();
 }
 
-bool X11Host::Init(std::string& error) {
-  if (!conn_.Open(error)) {
+bool X11Host::Init(std::string_view program, std::string& error) {
+  if (!conn_.Open(program, error)) {
     if (error.empty()) error = "the display closed the connection";
     return false;
   }
@@ -58,6 +58,7 @@ bool X11Host::Init(std::string& error) {
   screen_ = {conn_.screen().width_in_pixels, conn_.screen().height_in_pixels};
   keyboard_.Start(conn_.xcb());
   WatchRoot();
+  FindWindowManager();
   monitors_.Start(conn_.xcb(), conn_.root(), signals_.readFd());
   saver_.Start(conn_.xcb(), conn_.root());
   bus_.Open();
@@ -121,33 +122,23 @@ void X11Host::Sample() {
   // Not xcb_wait_for_reply: a server that does not answer would hold a SIGTERM up with it.
   const int timeout = ReplyTimeoutMs();
   const int stop = signals_.readFd();
-  void* p = nullptr;
-  void* k = nullptr;
-  xcb_generic_error_t* error = nullptr;
-  ReplyWait w = AwaitReply(c, pc.sequence, stop, timeout, &p, &error, true);
-  std::free(error);
-  error = nullptr;
+  Reply<xcb_query_pointer_reply_t> pointer;
+  Reply<xcb_query_keymap_reply_t> keys;
+  ReplyWait w = AwaitReply(c, pc.sequence, stop, timeout, true, pointer);
   if (w == ReplyWait::Answered) {
-    w = AwaitReply(c, kc.sequence, stop, timeout, &k, &error, false);
-    std::free(error);
-    error = nullptr;
+    w = AwaitReply(c, kc.sequence, stop, timeout, false, keys);
   } else {
     xcb_discard_reply(c, pc.sequence);
   }
   if (w != ReplyWait::Answered) xcb_discard_reply(c, kc.sequence);
   if (const auto asked = saver_.Asked()) {
-    void* idle = nullptr;
-    if (w == ReplyWait::Answered) {
-      w = AwaitReply(c, *asked, stop, timeout, &idle, &error, false);
-      std::free(error);
-    }
+    Reply<xcb_screensaver_query_info_reply_t> idle;
+    if (w == ReplyWait::Answered) w = AwaitReply(c, *asked, stop, timeout, false, idle);
     if (w != ReplyWait::Answered) xcb_discard_reply(c, *asked);
     saver_.Answer(idle, NowMs());
   }
   if (w == ReplyWait::Stopped && signals_.Drain()) quitPending_ = ending_ = true;
-  const auto* pointer = static_cast<xcb_query_pointer_reply_t*>(p);
-  const auto* keys = static_cast<xcb_query_keymap_reply_t*>(k);
-  if (pointer != nullptr && keys != nullptr) {
+  if (pointer && keys) {
     // Off our screen, root_x and root_y are its position on the screen it is on: it is in
     // none of our corners then, which the desktop's news tells, and it stands off our desktop
     // (further left than any X coordinate reaches), so going there and back are moves.
@@ -158,8 +149,6 @@ void X11Host::Sample() {
     lastKeys_ = HeldKeys(keys->keys);
     sampleFresh_ = true;
   }
-  std::free(p);
-  std::free(k);
 }
 
 int X11Host::ReplyTimeoutMs() const { return ending_ ? kEndingReplyMs : kNoDeadline; }

@@ -3,6 +3,7 @@
 // these files: x11_host.cpp (connection, clock, screen, pointer, key table), x11_window.cpp
 // (windows, properties, show states), x11_geometry.cpp (rectangles, extents, Configured),
 // x11_cover.cpp (the blank window, grabs, cursors, painting), x11_popup.cpp (pull-downs),
+// x11_window_manager.cpp (whether a window manager runs),
 // x11_wait.cpp (the wait) and x11_dispatch.cpp (one handler per kind of event).
 #pragma once
 
@@ -52,6 +53,10 @@ struct HostWindow {
   // from then on the frame takes the sizes it is given, until the program asks for one.
   bool sizeImposed = false;
   uint8_t refusals = 0;  // of the size last asked for
+  // Where the window is, in X coordinates: in its parent (the root, or a window manager's
+  // frame), and the parent's origin on the root.
+  Point inParent;
+  Point parentAt;
   xcb_cursor_t cursor = 0;
   std::unique_ptr<WindowSurface> surface;
   // What the sink was last told, so only changes are reported.
@@ -77,6 +82,7 @@ class NullSurface final : public Surface {
   void SetClip(const Rect&) override {}
   void FillRect(const Rect&, Argb) override {}
   void DrawMask(Point, const Mask&, Argb) override {}
+  void DrawGlyphs(std::span<const PlacedGlyph>, Argb) override {}
   void DrawImage(Point, const Image&) override {}
   void DrawLine(Point, Point, Argb) override {}
 };
@@ -94,6 +100,7 @@ class CoverSurface final : public Surface {
   void SetClip(const Rect& clip) override { window_->SetClip(clip); }
   void FillRect(const Rect& r, Argb colour) override;
   void DrawMask(Point at, const Mask& mask, Argb colour) override;
+  void DrawGlyphs(std::span<const PlacedGlyph> glyphs, Argb colour) override;
   void DrawImage(Point at, const Image& image) override;
   void DrawLine(Point from, Point to, Argb colour) override;
 
@@ -107,7 +114,7 @@ class X11Host final : public Host, private bus::Desktop {
  public:
   X11Host() = default;
   ~X11Host() override;
-  bool Init(std::string& error);
+  bool Init(std::string_view program, std::string& error);
 
   uint32_t NowMs() override;
   Size ScreenSize() override;
@@ -190,13 +197,18 @@ class X11Host final : public Host, private bus::Desktop {
   // The root's events: its size always, other clients' windows only while a cover exists (or
   // `coverComing`) or the window manager's own window is watched for its end.
   void WatchRoot(bool coverComing = false);
-  bool WindowManagerRuns();
   void Focus(xcb_window_t xid, uint8_t revertTo);
+  // x11_window_manager.cpp: whether one runs, as kept; its check window looked for again.
+  bool WindowManagerRuns() const;
+  void FindWindowManager();
   // x11_geometry.cpp
   void ReadFrameExtents(HostWindow& hw);
   void ReadState(HostWindow& hw);
   void FitContent(HostWindow& hw);
   void KeepUserSize(HostWindow& hw);
+  Size WantedContent(const HostWindow& hw) const;
+  // A position from a ConfigureNotify, one the window manager `sent` or a real one.
+  void Placed(HostWindow& hw, Point at, bool sent);
   void Resize(HostWindow& hw, Size content);
   void Report(WindowId id, HostWindow& hw, HostEvents& sink);
 
@@ -271,6 +283,9 @@ class X11Host final : public Host, private bus::Desktop {
   WindowId keysAdrift_ = 0;
   xcb_window_t adriftWmCheck_ = 0;
   WindowId keysOwed_ = 0;
+  // The running window manager's check window, 0 while none runs.
+  xcb_window_t wmCheck_ = 0;
+  bool awaitWmCheck_ = false;  // a new manager selection owner named no check window yet
   // A signal that cut a wait for a reply short, still to be told at the next delivery; and
   // once one has come, the end is near: a reply is awaited only for a short while.
   bool quitPending_ = false;

@@ -8,8 +8,9 @@
 #include <xkbcommon/xkbcommon-x11.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
+
+#include "host/x11/x11_reply.h"
 
 namespace pm::host::x11 {
 namespace {
@@ -54,16 +55,9 @@ bool Keyboard::Start(xcb_connection_t* c) {
   }
   const auto state = xcb_xkb_get_indicator_state(c, spec);
   for (size_t i = 0; i < 3; ++i) {
-    if (xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, atoms[i], nullptr)) {
-      names_[i] = r->atom;
-      std::free(r);
-    }
+    if (const auto r = Collect(c, atoms[i], xcb_intern_atom_reply)) names_[i] = r->atom;
   }
-  if (xcb_xkb_get_indicator_state_reply_t* r =
-          xcb_xkb_get_indicator_state_reply(c, state, nullptr)) {
-    lit_ = r->state;
-    std::free(r);
-  }
+  if (const auto r = Collect(c, state, xcb_xkb_get_indicator_state_reply)) lit_ = r->state;
   FindIndicators();
   return true;
 }
@@ -81,10 +75,8 @@ void Keyboard::FindIndicators() {
   for (size_t i = 0; i < 3; ++i) {
     *index[i] = XKB_LED_INVALID;
     if (names_[i] == XCB_ATOM_NONE) continue;
-    if (auto* r = xcb_xkb_get_named_indicator_reply(c_, cookies[i], nullptr)) {
-      if (r->found != 0 && r->ndx < 32) *index[i] = r->ndx;
-      std::free(r);
-    }
+    const auto r = Collect(c_, cookies[i], xcb_xkb_get_named_indicator_reply);
+    if (r && r->found != 0 && r->ndx < 32) *index[i] = r->ndx;
   }
 }
 
@@ -149,17 +141,16 @@ void Keyboard::BaseSyms(std::span<uint32_t, 256> syms) const {
     return;
   }
   const auto count = static_cast<uint8_t>(setup->max_keycode - setup->min_keycode + 1);
-  xcb_get_keyboard_mapping_reply_t* r = xcb_get_keyboard_mapping_reply(
-      c_, xcb_get_keyboard_mapping(c_, setup->min_keycode, count), nullptr);
-  if (r == nullptr) return;
-  const xcb_keysym_t* all = xcb_get_keyboard_mapping_keysyms(r);
-  const int length = xcb_get_keyboard_mapping_keysyms_length(r);
+  const auto r = Collect(c_, xcb_get_keyboard_mapping(c_, setup->min_keycode, count),
+                         xcb_get_keyboard_mapping_reply);
+  if (!r) return;
+  const xcb_keysym_t* all = xcb_get_keyboard_mapping_keysyms(r.get());
+  const int length = xcb_get_keyboard_mapping_keysyms_length(r.get());
   const unsigned per = r->keysyms_per_keycode;
   for (unsigned i = 0; per != 0 && i < count && (i + 1) * per <= static_cast<unsigned>(length);
        ++i) {
     syms[setup->min_keycode + i] = all[i * per];
   }
-  std::free(r);
 }
 
 }  // namespace pm::host::x11

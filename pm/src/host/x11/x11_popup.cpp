@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "host/x11/x11_host.h"
+#include "host/x11/x11_reply.h"
 #include "host/x11/x11_wire_fit.h"
 
 namespace pm::host::x11 {
@@ -25,13 +26,12 @@ void X11Host::CreatePopup(HostWindow& hw) {
                                  XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION |
                                  XCB_EVENT_MASK_STRUCTURE_NOTIFY};
   const xcb_window_t xid = xcb_generate_id(c);
-  if (xcb_generic_error_t* e = xcb_request_check(
-          c, xcb_create_window_checked(c, XCB_COPY_FROM_PARENT, xid, conn_.root(), r.x, r.y, r.cx,
-                                       r.cy, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
-                                       XCB_CW_BACK_PIXMAP | XCB_CW_OVERRIDE_REDIRECT |
-                                           XCB_CW_SAVE_UNDER | XCB_CW_EVENT_MASK,
-                                       values))) {
-    std::free(e);
+  if (Check(c,
+            xcb_create_window_checked(c, XCB_COPY_FROM_PARENT, xid, conn_.root(), r.x, r.y, r.cx,
+                                      r.cy, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                                      XCB_CW_BACK_PIXMAP | XCB_CW_OVERRIDE_REDIRECT |
+                                          XCB_CW_SAVE_UNDER | XCB_CW_EVENT_MASK,
+                                      values))) {
     return;
   }
   if (Alive()) hw.xid = xid;

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "host/x11/x11_props.h"
 
-#include <cstdlib>
-
 namespace pm::host::x11 {
 
 std::string Latin1ToUtf8(std::string_view s) {
@@ -32,13 +30,16 @@ void SetItems(xcb_connection_t* c, xcb_window_t w, xcb_atom_t prop, xcb_atom_t t
                       static_cast<uint32_t>(items.size()), items.data());
 }
 
-Property GetProperty(xcb_connection_t* c, xcb_window_t w, xcb_atom_t prop, xcb_atom_t type) {
+PropertyAsked AskProperty(xcb_connection_t* c, xcb_window_t w, xcb_atom_t prop, xcb_atom_t type) {
+  return {xcb_get_property(c, 0, w, prop, type, 0, 64), type};
+}
+
+Property TakeProperty(xcb_connection_t* c, PropertyAsked asked) {
   Property p;
-  const auto cookie = xcb_get_property(c, 0, w, prop, type, 0, 64);
-  p.reply_.reset(xcb_get_property_reply(c, cookie, nullptr));
-  xcb_get_property_reply_t* r = p.reply_.get();
+  p.reply_ = Collect(c, asked.cookie, xcb_get_property_reply);
+  const xcb_get_property_reply_t* r = p.reply_.get();
   // Another type than asked for comes without a value.
-  if (r != nullptr && r->type == type) {
+  if (r != nullptr && r->type == asked.type) {
     const int length = xcb_get_property_value_length(r);
     p.value_.format = r->format;
     p.value_.bytes = {static_cast<const uint8_t*>(xcb_get_property_value(r)),

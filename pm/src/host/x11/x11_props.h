@@ -5,14 +5,13 @@
 #include <xcb/xcb.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <initializer_list>
-#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "host/x11/x11_decode.h"
+#include "host/x11/x11_reply.h"
 
 namespace pm::host::x11 {
 
@@ -23,21 +22,32 @@ void SetText(xcb_connection_t* c, xcb_window_t w, xcb_atom_t prop, xcb_atom_t ty
 void SetItems(xcb_connection_t* c, xcb_window_t w, xcb_atom_t prop, xcb_atom_t type,
               std::span<const uint32_t> items);
 
-// A property as read: the reply it came in, and its value for the decoders.
+// A question for up to 64 items of a property of one type, sent and not yet answered.
+struct PropertyAsked {
+  xcb_get_property_cookie_t cookie;
+  xcb_atom_t type;
+};
+PropertyAsked AskProperty(xcb_connection_t* c, xcb_window_t w, xcb_atom_t prop, xcb_atom_t type);
+
+// A property as read: the reply it came in, and its value for the decoders (empty when the
+// property is absent, of another type, or the window is gone).
 class Property {
  public:
   const PropertyValue& value() const { return value_; }
+  // Whether the server answered: not when the window is gone.
+  bool answered() const { return reply_ != nullptr; }
 
  private:
-  friend Property GetProperty(xcb_connection_t*, xcb_window_t, xcb_atom_t, xcb_atom_t);
-  struct Free {
-    void operator()(void* p) const { std::free(p); }
-  };
-  std::unique_ptr<xcb_get_property_reply_t, Free> reply_;
+  friend Property TakeProperty(xcb_connection_t*, PropertyAsked);
+  Reply<xcb_get_property_reply_t> reply_;
   PropertyValue value_;
 };
-// Up to 64 items of `prop` of `type` (one round trip); an empty value when absent.
-Property GetProperty(xcb_connection_t* c, xcb_window_t w, xcb_atom_t prop, xcb_atom_t type);
+// Collects the answer to AskProperty; questions asked together are answered in one round trip.
+Property TakeProperty(xcb_connection_t* c, PropertyAsked asked);
+// A question asked alone: its own round trip.
+inline Property GetProperty(xcb_connection_t* c, xcb_window_t w, xcb_atom_t prop, xcb_atom_t type) {
+  return TakeProperty(c, AskProperty(c, w, prop, type));
+}
 
 // An EWMH or ICCCM request: a client message about `w` sent to the root.
 void SendToRoot(xcb_connection_t* c, xcb_window_t root, xcb_window_t w, xcb_atom_t type,

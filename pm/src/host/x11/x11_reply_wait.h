@@ -9,6 +9,9 @@
 #include <xcb/xcb.h>
 
 #include <cstdint>
+#include <cstdlib>
+
+#include "host/x11/x11_reply.h"
 
 namespace pm::host::x11 {
 
@@ -30,5 +33,18 @@ inline constexpr int kNoDeadline = -1;
 // would find nothing (an idle tick's system calls stay as few as with XCB's own wait).
 ReplyWait AwaitReply(xcb_connection_t* c, unsigned int sequence, int stopFd, int timeoutMs,
                      void** reply, xcb_generic_error_t** error, bool justSent);
+
+// The same for a reply of a known type, owned by `out` (empty unless one came); an error in its
+// place is dropped.
+template <typename T>
+ReplyWait AwaitReply(xcb_connection_t* c, unsigned int sequence, int stopFd, int timeoutMs,
+                     bool justSent, Reply<T>& out) {
+  void* reply = nullptr;
+  xcb_generic_error_t* error = nullptr;
+  const ReplyWait w = AwaitReply(c, sequence, stopFd, timeoutMs, &reply, &error, justSent);
+  std::free(error);
+  out.reset(static_cast<T*>(reply));
+  return w;
+}
 
 }  // namespace pm::host::x11

@@ -7,8 +7,6 @@
 // covers the answers' own delays, which the client's clock sees and the server's does not.
 #include "host/x11/x11_saver.h"
 
-#include <cstdlib>
-
 namespace pm::host::x11 {
 namespace {
 
@@ -42,12 +40,10 @@ std::optional<unsigned int> ServerSaver::Asked() const {
   return cookie_.sequence;
 }
 
-void ServerSaver::Answer(void* reply, uint32_t nowMs) {
+void ServerSaver::Answer(const Reply<xcb_screensaver_query_info_reply_t>& reply, uint32_t nowMs) {
   asked_ = false;
-  auto* r = static_cast<xcb_screensaver_query_info_reply_t*>(reply);
-  if (r == nullptr) return;
-  const uint32_t idle = r->ms_since_user_input;
-  std::free(r);
+  if (!reply) return;
+  const uint32_t idle = reply->ms_since_user_input;
   if (known_ && InputBetween(idleMs_, answeredAt_, idle, nowMs)) activity_ = true;
   known_ = true;
   idleMs_ = idle;

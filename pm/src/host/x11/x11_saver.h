@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "host/x11/x11_reply.h"
+
 namespace pm::host::x11 {
 
 // Whether the server saw input between two answers: `idleBefore` answered at `atBefore`,
@@ -23,11 +25,11 @@ class ServerSaver {
   bool Start(xcb_connection_t* c, xcb_window_t root);
   // The idle time is asked for with the tick's sample, in the same round trip: Ask goes out with
   // the sample's requests, the sample waits for the reply to the request Asked names beside
-  // theirs, and Answer takes it (`nowMs` when it came; it frees it). A null reply, when none
-  // came, teaches nothing.
+  // theirs, and Answer takes it (`nowMs` when it came). An empty reply, when none came, teaches
+  // nothing.
   void Ask();
   std::optional<unsigned int> Asked() const;
-  void Answer(void* reply, uint32_t nowMs);
+  void Answer(const Reply<xcb_screensaver_query_info_reply_t>& reply, uint32_t nowMs);
   // One of the extension's events, wherever it was read; true when it was one.
   // `blanked`: a cover is shown, so a command to blank is already done and kept for nothing.
   bool TakeEvent(const xcb_generic_event_t& ev, bool blanked);
@@ -44,8 +46,6 @@ class ServerSaver {
   void Suspend(bool on);
   // The server's idle time starts again, as input would start it (and a saver on goes off).
   void Reset();
-  // The extension's first event number (0 without it).
-  uint8_t firstEvent() const { return firstEvent_; }
 
  private:
   xcb_connection_t* c_ = nullptr;

@@ -9,11 +9,6 @@
 namespace pm::host::x11 {
 namespace {
 
-bool Sane(int32_t cx, int32_t cy, size_t have) {
-  return cx > 0 && cy > 0 && cx <= 4096 && cy <= 4096 &&
-         static_cast<size_t>(cx) * static_cast<size_t>(cy) <= have;
-}
-
 // Writes rows of a ZPixmap image, already in the server's row layout, into a drawable: in
 // bands, each of which fits one request.
 void PutRows(const DrawTarget& t, xcb_drawable_t d, uint8_t depth, const std::vector<uint8_t>& rows,
@@ -33,12 +28,6 @@ void PutRows(const DrawTarget& t, xcb_drawable_t d, uint8_t depth, const std::ve
   xcb_free_gc(t.c, gc);
 }
 
-xcb_render_color_t Premultiplied(Argb c) {
-  unsigned a = c >> 24;
-  auto ch = [a](unsigned v) { return static_cast<uint16_t>(v * a * 257 / 255); };
-  return {ch((c >> 16) & 0xFF), ch((c >> 8) & 0xFF), ch(c & 0xFF), static_cast<uint16_t>(a * 257)};
-}
-
 // Drawing coordinates on the wire; what the core draws lies within its windows.
 int16_t Coord(int32_t v) {
   return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX));
@@ -51,41 +40,9 @@ xcb_rectangle_t XRect(int32_t x, int32_t y, int32_t cx, int32_t cy) {
 
 }  // namespace
 
-GlyphCache::~GlyphCache() {
-  for (auto& [key, e] : entries_) {
-    xcb_render_free_picture(target_.c, e.picture);
-    xcb_free_pixmap(target_.c, e.pixmap);
-  }
-}
-
-xcb_render_picture_t GlyphCache::Get(const Mask& mask) {
-  if (!Sane(mask.cx, mask.cy, mask.alpha.size())) return 0;
-  Key key{mask.alpha.data(), (static_cast<uint64_t>(mask.cx) << 32) | uint32_t(mask.cy)};
-  if (auto it = entries_.find(key); it != entries_.end()) return it->second.picture;
-
-  const uint32_t a8 = target_.formats.a8;
-  const uint32_t stride = target_.RowBytes(8, 8, static_cast<uint32_t>(mask.cx));
-  if (a8 == 0 || stride == 0) return 0;
-  std::vector<uint8_t> rows(size_t{stride} * static_cast<size_t>(mask.cy));
-  for (int y = 0; y < mask.cy; ++y) {
-    auto src = mask.alpha.subspan(static_cast<size_t>(y) * mask.cx, mask.cx);
-    std::copy(src.begin(), src.end(), rows.begin() + static_cast<ptrdiff_t>(y) * stride);
-  }
-  xcb_connection_t* c = target_.c;
-  const xcb_pixmap_t pm = xcb_generate_id(c);
-  xcb_create_pixmap(c, 8, pm, target_.root, static_cast<uint16_t>(mask.cx),
-                    static_cast<uint16_t>(mask.cy));
-  PutRows(target_, pm, 8, rows, stride, static_cast<uint16_t>(mask.cx),
-          static_cast<uint16_t>(mask.cy));
-  const xcb_render_picture_t pic = xcb_generate_id(c);
-  xcb_render_create_picture(c, pic, pm, a8, 0, nullptr);
-  entries_.emplace(key, Entry{pm, pic});
-  return pic;
-}
-
 bool UploadArgb(const DrawTarget& t, const Image& image, xcb_pixmap_t& pixmap,
                 xcb_render_picture_t& picture) {
-  if (!Sane(image.cx, image.cy, image.pixels.size())) return false;
+  if (!SaneSize(image.cx, image.cy, image.pixels.size())) return false;
   const uint32_t argb = t.formats.argb32;
   const uint32_t stride = t.RowBytes(32, 32, static_cast<uint32_t>(image.cx));
   if (argb == 0 || stride == 0) return false;
@@ -132,18 +89,41 @@ WindowSurface::~WindowSurface() {
 
 void WindowSurface::Begin(int32_t height) {
   flip_ = Flip{height};
-  if (dead_) return;
-  const uint32_t none[] = {XCB_NONE};
-  xcb_change_gc(c_, gc_, XCB_GC_CLIP_MASK, none);
-  if (picture_ != 0) xcb_render_change_picture(c_, picture_, XCB_RENDER_CP_CLIP_MASK, none);
+  want_ = ServerClip{};
 }
 
 void WindowSurface::SetClip(const Rect& clip) {
-  if (dead_) return;
-  xcb_rectangle_t r = {};
-  if (!clip.Empty()) r = XRect(clip.x, flip_.Y(clip.y, clip.cy), clip.cx, clip.cy);
-  xcb_set_clip_rectangles(c_, XCB_CLIP_ORDERING_UNSORTED, gc_, 0, 0, 1, &r);
-  if (picture_ != 0) xcb_render_set_picture_clip_rectangles(c_, picture_, 0, 0, 1, &r);
+  want_.none = false;
+  want_.r = {};
+  if (!clip.Empty()) want_.r = XRect(clip.x, flip_.Y(clip.y, clip.cy), clip.cx, clip.cy);
+}
+
+void WindowSurface::GcReady(std::optional<Argb> colour) {
+  if (gcClip_ != want_) {
+    if (want_.none) {
+      const uint32_t none[] = {XCB_NONE};
+      xcb_change_gc(c_, gc_, XCB_GC_CLIP_MASK, none);
+    } else {
+      xcb_set_clip_rectangles(c_, XCB_CLIP_ORDERING_UNSORTED, gc_, 0, 0, 1, &want_.r);
+    }
+    gcClip_ = want_;
+  }
+  if (colour && foreground_ != Pixel(*colour)) {
+    foreground_ = Pixel(*colour);
+    const uint32_t fg[] = {*foreground_};
+    xcb_change_gc(c_, gc_, XCB_GC_FOREGROUND, fg);
+  }
+}
+
+void WindowSurface::PictureReady() {
+  if (pictureClip_ == want_) return;
+  if (want_.none) {
+    const uint32_t none[] = {XCB_NONE};
+    xcb_render_change_picture(c_, picture_, XCB_RENDER_CP_CLIP_MASK, none);
+  } else {
+    xcb_render_set_picture_clip_rectangles(c_, picture_, 0, 0, 1, &want_.r);
+  }
+  pictureClip_ = want_;
 }
 
 uint32_t WindowSurface::Pixel(Argb colour) const {
@@ -163,24 +143,32 @@ void WindowSurface::FillRect(const Rect& r, Argb colour) {
   if (dead_ || r.Empty()) return;
   const xcb_rectangle_t rect = XRect(r.x, flip_.Y(r.y, r.cy), r.cx, r.cy);
   if ((colour >> 24) == 0xFF || picture_ == 0) {
-    const uint32_t fg[] = {Pixel(colour)};
-    xcb_change_gc(c_, gc_, XCB_GC_FOREGROUND, fg);
+    GcReady(colour);
     xcb_poly_fill_rectangle(c_, window_, gc_, 1, &rect);
     return;
   }
+  PictureReady();
   xcb_render_fill_rectangles(c_, XCB_RENDER_PICT_OP_OVER, picture_, Premultiplied(colour), 1,
                              &rect);
 }
 
+// A mask of the moment (a drawn disc) is sent for this drawing only.
 void WindowSurface::DrawMask(Point at, const Mask& mask, Argb colour) {
   if (dead_ || picture_ == 0) return;
-  const xcb_render_picture_t glyph = glyphs_.Get(mask);
-  if (glyph == 0) return;
-  const xcb_render_picture_t src = xcb_generate_id(c_);
-  xcb_render_create_solid_fill(c_, src, Premultiplied(colour));
-  xcb_render_composite(c_, XCB_RENDER_PICT_OP_OVER, src, glyph, picture_, 0, 0, 0, 0, Coord(at.x),
-                       Coord(flip_.Y(at.y, mask.cy)), Extent(mask.cx), Extent(mask.cy));
-  xcb_render_free_picture(c_, src);
+  const GlyphAt g[] = {{Coord(at.x), Coord(flip_.Y(at.y, mask.cy)), mask}};
+  PictureReady();
+  glyphs_.Draw(picture_, g, colour, false);
+}
+
+void WindowSurface::DrawGlyphs(std::span<const PlacedGlyph> glyphs, Argb colour) {
+  if (dead_ || picture_ == 0 || glyphs.empty()) return;
+  std::vector<GlyphAt> placed;
+  placed.reserve(glyphs.size());
+  for (const PlacedGlyph& g : glyphs) {
+    placed.push_back({Coord(g.at.x), Coord(flip_.Y(g.at.y, g.mask.cy)), g.mask});
+  }
+  PictureReady();
+  glyphs_.Draw(picture_, placed, colour, true);
 }
 
 void WindowSurface::DrawImage(Point at, const Image& image) {
@@ -188,6 +176,7 @@ void WindowSurface::DrawImage(Point at, const Image& image) {
   xcb_pixmap_t pm = 0;
   xcb_render_picture_t pic = 0;
   if (!UploadArgb(target_, image, pm, pic)) return;
+  PictureReady();
   xcb_render_composite(c_, XCB_RENDER_PICT_OP_OVER, pic, XCB_NONE, picture_, 0, 0, 0, 0,
                        Coord(at.x), Coord(flip_.Y(at.y, image.cy)), Extent(image.cx),
                        Extent(image.cy));
@@ -197,8 +186,7 @@ void WindowSurface::DrawImage(Point at, const Image& image) {
 
 void WindowSurface::DrawLine(Point from, Point to, Argb colour) {
   if (dead_) return;
-  const uint32_t fg[] = {Pixel(colour)};
-  xcb_change_gc(c_, gc_, XCB_GC_FOREGROUND, fg);
+  GcReady(colour);
   // Zero-width lines with the default CapButt include both end points.
   const xcb_segment_t s = {Coord(from.x), Coord(flip_.Y(from.y)), Coord(to.x),
                            Coord(flip_.Y(to.y))};

@@ -1,44 +1,20 @@
 // SPDX-License-Identifier: MIT
 // Drawing on a window on the server. PM content coordinates (y up) become X coordinates
-// (y down) in `Flip` alone; fills and lines go through a GC, masks and images through the
-// rendering extension. Glyph masks are uploaded once and kept by their data pointer (they live
-// in static tables).
+// (y down) in `Flip` alone; fills and lines go through a GC, masks, text and images through the
+// rendering extension (text through the connection's glyph set, x11_glyphs.h).
 #pragma once
 
 #include <xcb/render.h>
 #include <xcb/xcb.h>
 
 #include <cstdint>
-#include <map>
-#include <utility>
+#include <optional>
 
 #include "host/host.h"
 #include "host/x11/x11_display.h"
+#include "host/x11/x11_glyphs.h"
 
 namespace pm::host::x11 {
-
-// Server-side copies of glyph masks, shared by all windows of a connection.
-class GlyphCache {
- public:
-  explicit GlyphCache(const DrawTarget& target) : target_(target) {}
-  ~GlyphCache();
-  GlyphCache(const GlyphCache&) = delete;
-  GlyphCache& operator=(const GlyphCache&) = delete;
-  // Picture of format A8 holding the mask; 0 when it cannot be made.
-  xcb_render_picture_t Get(const Mask& mask);
-  // The connection is gone: forget the resources without freeing them.
-  void Abandon() { entries_.clear(); }
-  size_t size() const { return entries_.size(); }
-
- private:
-  struct Entry {
-    xcb_pixmap_t pixmap;
-    xcb_render_picture_t picture;
-  };
-  using Key = std::pair<const uint8_t*, uint64_t>;
-  const DrawTarget& target_;
-  std::map<Key, Entry> entries_;
-};
 
 // Uploads an ARGB image into a new 32-bit picture (premultiplied); the caller frees both.
 // Returns false when the image is empty or inconsistent, or the server cannot take it.
@@ -51,6 +27,19 @@ struct Flip {
   int32_t Y(int32_t pmY, int32_t extent = 1) const { return height - pmY - extent; }
 };
 
+// A clip as the server holds it: none (the whole window) or one rectangle.
+struct ServerClip {
+  bool none = true;
+  xcb_rectangle_t r{};
+  bool operator==(const ServerClip& o) const {
+    return none == o.none && (none || (r.x == o.r.x && r.y == o.r.y && r.width == o.r.width &&
+                                       r.height == o.r.height));
+  }
+};
+
+// The core sets the clip before every drawing call, mostly to the one it had: the GC's and the
+// picture's clip and the GC's colour go to the server only when a drawing that uses them needs
+// another than they have.
 class WindowSurface final : public Surface {
  public:
   WindowSurface(const DrawTarget& target, xcb_window_t window, GlyphCache& glyphs);
@@ -64,6 +53,7 @@ class WindowSurface final : public Surface {
   void SetClip(const Rect& clip) override;
   void FillRect(const Rect& r, Argb colour) override;
   void DrawMask(Point at, const Mask& mask, Argb colour) override;
+  void DrawGlyphs(std::span<const PlacedGlyph> glyphs, Argb colour) override;
   void DrawImage(Point at, const Image& image) override;
   void DrawLine(Point from, Point to, Argb colour) override;
 
@@ -79,6 +69,9 @@ class WindowSurface final : public Surface {
 
  private:
   uint32_t Pixel(Argb colour) const;
+  // The GC with the clip asked for (and the colour, when given), the picture with the clip.
+  void GcReady(std::optional<Argb> colour = std::nullopt);
+  void PictureReady();
 
   const DrawTarget& target_;
   xcb_connection_t* c_;
@@ -87,6 +80,10 @@ class WindowSurface final : public Surface {
   xcb_gcontext_t gc_ = 0;
   xcb_render_picture_t picture_ = 0;
   Flip flip_{0};
+  ServerClip want_;
+  std::optional<ServerClip> gcClip_;
+  std::optional<ServerClip> pictureClip_;
+  std::optional<uint32_t> foreground_;
   bool dead_ = false;
 };
 

@@ -5,13 +5,12 @@
 // Wait: deliver what is queued already (kept back by a key-table read, or queued by XCB during
 // a round trip or a write), else poll the X socket and the signal pipe until the deadline, or
 // until the next grab retry is due, and read only what poll says is there. EINTR just loops;
-// any other failure of poll loses the display, which ends the program in order. Poll delivers
-// what is queued and reads nothing.
+// any other failure of poll loses the display, which ends the program in order. Wait sends what
+// is buffered before it polls. Poll delivers what is queued, and reads and sends nothing.
 #include <poll.h>
 
 #include <cerrno>
 
-#include "host/x11/x11_errors.h"
 #include "host/x11/x11_host.h"
 
 namespace pm::host::x11 {
@@ -45,6 +44,8 @@ class CountingSink final : public HostEvents {
 
 }  // namespace
 
+// Nothing is flushed here: the core polls before every message, and what its messages ask of
+// the server (the paints of all its windows, above all) goes out together when it next waits.
 void X11Host::Poll(HostEvents& sink) {
   sampleFresh_ = false;
   TryGrabs(NowMs());
@@ -134,7 +135,7 @@ void X11Host::Deliver(HostEvents& sink) {
     Dispatch(*ev, sink);
   }
   // The errors that came with these events, now that the events have had their effect.
-  TellErrors();
+  conn_.errors().Tell();
   if (conn_.TakeLost()) {
     AbandonAll();
     sink.QuitRequested(QuitReason::DisplayLost);

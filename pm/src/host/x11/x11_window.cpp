@@ -10,6 +10,7 @@
 
 #include "host/x11/x11_host.h"
 #include "host/x11/x11_props.h"
+#include "host/x11/x11_reply.h"
 #include "host/x11/x11_wire_fit.h"
 #include "host/x11/x11_wm_hints.h"
 
@@ -71,15 +72,15 @@ void X11Host::CreateFrame(HostWindow& hw, const WindowSpec& spec) {
   const uint32_t values[] = {XCB_BACK_PIXMAP_NONE, kFrameEvents};
   const xcb_window_t xid = xcb_generate_id(c);
   // Checked: the server answers before the call returns, so a refused window is no window.
-  if (xcb_generic_error_t* e = xcb_request_check(
-          c, xcb_create_window_checked(c, XCB_COPY_FROM_PARENT, xid, conn_.root(), r.x, r.y, r.cx,
-                                       r.cy, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
-                                       XCB_CW_BACK_PIXMAP | XCB_CW_EVENT_MASK, values))) {
-    std::free(e);
+  if (Check(c,
+            xcb_create_window_checked(c, XCB_COPY_FROM_PARENT, xid, conn_.root(), r.x, r.y, r.cx,
+                                      r.cy, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                                      XCB_CW_BACK_PIXMAP | XCB_CW_EVENT_MASK, values))) {
     return;
   }
   if (!Alive()) return;
   hw.xid = xid;
+  hw.inParent = {r.x, r.y};
 
   // Instance and class, each ended by a NUL.
   std::string cls(spec.className);
