@@ -7,6 +7,10 @@
 # Rules, for an #include of either form ("" or <>):
 #   - no path climbs out of a folder with `..` (it would go round the include views and the
 #     rules below);
+#   - Wayland headers (wayland-*.h and the generated *-client-protocol.h) and the Wayland host's
+#     own only in the Wayland host, pm/src/host/wayland/, its tests (tests/wayland) and, for its
+#     entry, the process start; xkbcommon/ in both hosts; of the X11 host the Wayland host uses
+#     only the pure headers x11_keys.h and x11_signals.h;
 #   - X headers (X11/, xcb/, xkbcommon/) and the X11 host's own headers only in the X11 host,
 #     pm/src/host/x11/, and in the programs that are X clients of their own to look at or drive
 #     the server: tests/x11 (the host against a private server), tests/xenv (that server),
@@ -32,13 +36,25 @@ foreach(f ${files})
   file(RELATIVE_PATH rel ${ROOT} ${f})
   forbid("([^\">]*/)?[.][.]/")
   if(NOT rel MATCHES "^(pm/src/host/x11|tests/x11|tests/xenv|tests/e2e|bench)/")
-    forbid("(X11|xcb|xkbcommon)/")
+    forbid("(X11|xcb)/")
   endif()
-  if(NOT rel MATCHES "^(pm/src/host/x11|tests/x11)/" AND NOT rel STREQUAL "fuzz/x11_decode_fuzz.cpp")
+  if(NOT rel MATCHES "^(pm/src/host/x11|pm/src/host/wayland|tests/x11|tests/xenv|tests/e2e|bench)/")
+    forbid("xkbcommon/")
+  endif()
+  if(NOT rel MATCHES "^(pm/src/host/wayland|tests/wayland)/")
+    forbid("wayland-[a-z-]*[.]h|[a-z0-9-]*-client-protocol[.]h")
+  endif()
+  if(NOT rel MATCHES "^(pm/src/host/wayland|tests/wayland)/" AND NOT rel STREQUAL "pm/src/start/main.cpp")
+    forbid("host/wayland/")
+  endif()
+  if(rel MATCHES "^pm/src/host/wayland/")
+    # The X11 host's pure pieces only: the keysyms' meaning in PM and the signal pipe.
+    forbid("host/x11/(x11_[a-jl-rt-z]|x11_k[^e]|x11_s[^i])")
+  elseif(NOT rel MATCHES "^(pm/src/host/x11|tests/x11)/" AND NOT rel STREQUAL "fuzz/x11_decode_fuzz.cpp")
     forbid("host/x11/")
   endif()
   if(rel MATCHES "^pm/src/(core|gpi|kit|res|prf)/")
-    forbid("host/(x11|headless|bus)/")
+    forbid("host/(x11|headless|bus|wayland)/")
   endif()
   if(rel MATCHES "^(src|include)/")
     forbid("(host|core|gpi|prf|res|ctl|dlg|kit|start)/")

@@ -1,17 +1,22 @@
 // SPDX-License-Identifier: MIT
-// The process entry of a PM program on this layer: connect the linked host, then run the
-// application's entry point on it. No display is the one error reported here, with exit 1.
+// The process entry of a PM program on this layer: connect a host, then run the application's
+// entry point on it. A Wayland compositor that answers is used, else the X11 display; no display,
+// or a compositor that cannot host a blanker, is the one error reported here, with exit 1.
 #include <cstdio>
 #include <string>
 
 #include "core/context.h"
 #include "ctl/controls.h"
+#include "host/wayland/wl_connect.h"
 
 int NoctraMain(void);
 
 int main(int, char** argv) {
   std::string error;
-  std::unique_ptr<pm::host::Host> host = pm::host::Connect(error);
+  pm::host::wayland::Outcome wayland = pm::host::wayland::Outcome::NoCompositor;
+  std::unique_ptr<pm::host::Host> host = pm::host::wayland::Connect(error, wayland);
+  // Never X11 behind a compositor that refused: through XWayland it would half work.
+  if (!host && wayland == pm::host::wayland::Outcome::NoCompositor) host = pm::host::Connect(error);
   if (!host) {
     std::fprintf(stderr, "noctra: %s\n", error.c_str());
     return 1;

@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: MIT
+// The blank window: one overlay layer surface per output, anchored to all its edges, with the
+// keyboard exclusively; each shows one black pixel that the viewporter stretches over the
+// output, so a blanking costs no full-size buffer. The core's cover window is the whole desktop;
+// what it paints is not shown. Keys and moves on the pieces reach the cover's window.
+#include <algorithm>
+
+#include "host/wayland/wl_host.h"
+#include "host/wayland/wl_layer.h"
+
+namespace pm::host::wayland {
+
+wl_buffer* WaylandHost::BlackPixel() {
+  if (!blackPixel_) {
+    blackPixel_ = ShmBuffer::Make(g_.shm.get(), 1, 1);
+    if (!blackPixel_) return nullptr;
+    blackPixel_->pixels()[0] = 0xFF000000;
+  }
+  return blackPixel_->buffer();
+}
+
+void WaylandHost::MapCover(HostWindow& hw) {
+  const Rect d = outputs_.Desktop();
+  hw.outer = {0, 0, std::max(d.cx, 1), std::max(d.cy, 1)};
+  hw.state = ShowState::Maximized;
+  for (const auto& o : outputs_.all()) {
+    const Rect r = o->Layout();
+    if (r.Empty()) continue;
+    auto piece = MakeLayerPiece(g_, *o, {this, Role::CoverPiece, hw.tag.window, r}, "noctra-cover");
+    zwlr_layer_surface_v1_set_anchor(piece->layer.get(), ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP |
+                                                             ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
+                                                             ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT |
+                                                             ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
+    zwlr_layer_surface_v1_set_size(piece->layer.get(), 0, 0);
+    zwlr_layer_surface_v1_set_keyboard_interactivity(
+        piece->layer.get(), ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE);
+    if (g_.viewporter) {
+      piece->viewport.reset(wp_viewporter_get_viewport(g_.viewporter.get(), piece->surface.get()));
+    }
+    wl_surface_commit(piece->surface.get());
+    hw.pieces.push_back(std::move(piece));
+  }
+  Report(hw.tag.window, hw);
+}
+
+void WaylandHost::OnLayerConfigure(LayerPiece& piece, uint32_t serial, uint32_t cx, uint32_t cy) {
+  zwlr_layer_surface_v1_ack_configure(piece.layer.get(), serial);
+  piece.configured = true;
+  piece.cx = static_cast<int32_t>(cx);
+  piece.cy = static_cast<int32_t>(cy);
+  if (piece.tag.role == Role::Corner) {
+    if (!clearPixel_) {
+      clearPixel_ = ShmBuffer::Make(g_.shm.get(), piece.cx, piece.cy);
+      if (!clearPixel_) return;
+      std::fill(clearPixel_->pixels().begin(), clearPixel_->pixels().end(), 0u);
+    }
+    wl_surface_attach(piece.surface.get(), clearPixel_->buffer(), 0, 0);
+  } else if (piece.viewport) {
+    wl_surface_attach(piece.surface.get(), BlackPixel(), 0, 0);
+    wp_viewport_set_destination(piece.viewport.get(), piece.cx, piece.cy);
+  } else {
+    // Without a viewporter, a buffer of the output's size (the cost the viewporter saves).
+    HostWindow* hw = Find(piece.tag.window);
+    if (hw == nullptr) return;
+    ShmBuffer* b = hw->buffers.Free(g_.shm.get(), piece.cx, piece.cy);
+    if (b == nullptr) return;
+    std::fill(b->pixels().begin(), b->pixels().end(), 0xFF000000u);
+    wl_surface_attach(piece.surface.get(), b->buffer(), 0, 0);
+  }
+  wl_surface_damage_buffer(piece.surface.get(), 0, 0, INT32_MAX, INT32_MAX);
+  wl_surface_commit(piece.surface.get());
+}
+
+void WaylandHost::OnLayerClosed(LayerPiece& piece) {
+  // The output went: its piece (or corner) goes with it; FollowOutputs makes what is missing.
+  piece.configured = false;
+  piece.layer.reset();
+  piece.surface.reset();
+}
+
+}  // namespace pm::host::wayland
