@@ -40,11 +40,19 @@ void WaylandHost::MapCover(HostWindow& hw) {
     wl_surface_commit(piece->surface.get());
     hw.pieces.push_back(std::move(piece));
   }
+  // The pointer resting on a surface of ours (a corner) stays there under the cover, which it
+  // enters only when it next moves: it goes from sight now.
+  if (pointerOn_ && pointer_) wl_pointer_set_cursor(pointer_.get(), pointerSerial_, nullptr, 0, 0);
   Report(hw.tag.window, hw);
 }
 
 void WaylandHost::OnLayerConfigure(LayerPiece& piece, uint32_t serial, uint32_t cx, uint32_t cy) {
   zwlr_layer_surface_v1_ack_configure(piece.layer.get(), serial);
+  // The compositor configures again whenever it arranges the output: a commit for each would
+  // have it arrange again, and so on.
+  if (piece.configured && piece.cx == static_cast<int32_t>(cx) &&
+      piece.cy == static_cast<int32_t>(cy))
+    return;
   piece.configured = true;
   piece.cx = static_cast<int32_t>(cx);
   piece.cy = static_cast<int32_t>(cy);

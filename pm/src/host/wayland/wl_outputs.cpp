@@ -18,9 +18,14 @@ void OnMode(void* data, wl_output*, uint32_t flags, int32_t cx, int32_t cy, int3
   if (flags & WL_OUTPUT_MODE_CURRENT) o->modeCx = cx, o->modeCy = cy;
 }
 
+// The compositor repeats its news whenever it arranges the output (a panel or one of our layer
+// surfaces mapped): only a new place or size is a change.
 void OnDone(void* data, wl_output*) {
   auto* o = static_cast<Output*>(data);
   o->done = true;
+  const Rect now = o->Layout();
+  if (now == o->told) return;
+  o->told = now;
   o->list->Changed();
 }
 

@@ -27,6 +27,7 @@ struct Output {
   bool logical = false;
   int32_t lx = 0, ly = 0, lcx = 0, lcy = 0;
   bool done = false;
+  Rect told;  // the layout last published
   class Outputs* list = nullptr;
   ~Output();
   // The output in compositor coordinates (y down), empty until known.

@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: MIT
+// The real program on headless sway: its main window as sway shows it, the corner and a move
+// out, the wait and a key; and on weston, which has no layer shell nor idle protocol, refused.
+#include <fstream>
+
+#include "wayland/session.h"
+
+namespace wltest {
+namespace {
+
+constexpr uint32_t kPaleGray = 0xCCCCCC;  // CLR_PALEGRAY: the client's background
+
+class OnSway : public Session {};
+
+TEST_F(OnSway, MainWindowIsAToplevelWithTitleAndAppId) {
+  StartApp();
+  const std::string tree = Tree();
+  EXPECT_NE(tree.find("\"name\": \"Tarvo's Noctra!\""), std::string::npos) << tree;
+  EXPECT_NE(tree.find("\"app_id\": \"noctra\""), std::string::npos) << tree;
+  // Fixed in size, so sway floats it rather than tiling it over the whole output.
+  EXPECT_NE(tree.find("\"type\": \"floating_con\""), std::string::npos) << tree;
+  // Its content is drawn: the client's pale gray is on the screen.
+  EXPECT_TRUE(WaitFor([&] {
+    const Shot s = Grim();
+    int gray = 0;
+    for (uint32_t p : s.rgb) gray += p == kPaleGray;
+    return gray > 448 * 100;
+  })) << Output();
+}
+
+TEST_F(OnSway, CornerBlanksAndAMoveOutEndsIt) {
+  StartApp();
+  pointer->Move(0, 767);  // the lower-left corner, the default
+  ASSERT_TRUE(WaitFor([&] { return Black(); })) << "the corner did not blank the screen\n"
+                                                << Output();
+  pointer->Move(500, 300);
+  EXPECT_TRUE(WaitFor([&] { return !Black(); })) << "a move out of the corner left it black";
+}
+
+TEST_F(OnSway, TheWaitBlanksAndAKeyEndsIt) {
+  std::ofstream(dir + "/Noctra.INI") << "[\"Tarvo's Noctra!\"]\n\"Time To Wait\" = \"\\x01\"\n";
+  StartApp();
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(WaitFor([&] { return Black(); }, 90s)) << "a minute without input did not blank\n"
+                                                     << Output();
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 59s) << "blanked before the wait was over";
+  Key("x");
+  EXPECT_TRUE(WaitFor([&] { return !Black(); })) << "a key left the screen black";
+}
+
+class OnWeston : public Session {
+ protected:
+  OnWeston() { options.kind = Kind::Weston; }
+};
+
+TEST_F(OnWeston, RefusedWithWhatItLacks) {
+  expectedStatus = 1;
+  StartApp(false);
+  ASSERT_EQ(WaitExit(patience), 1) << Output();
+  const std::string out = Output();
+  EXPECT_NE(out.find("layer shell"), std::string::npos) << out;
+  EXPECT_NE(out.find("idle protocol"), std::string::npos) << out;
+  EXPECT_NE(out.find("the desktop's own screen blanking"), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace wltest
