@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -133,6 +134,45 @@ std::string Session::Tree() const {
   const std::string sock = compositor->SwaySocket();
   if (sock.empty()) return "";
   return Capture("swaymsg -s '" + sock + "' -t get_tree 2>/dev/null");
+}
+
+namespace {
+
+// The number after `"key": ` at or past `from` in sway's JSON, -1 when none.
+int Field(const std::string& json, size_t from, const char* key) {
+  const size_t at = json.find("\"" + std::string(key) + "\": ", from);
+  return at == std::string::npos ? -1 : std::atoi(json.c_str() + at + std::strlen(key) + 4);
+}
+
+}  // namespace
+
+Session::Box Session::Content(const std::string& title) const {
+  const std::string tree = Tree();
+  const size_t name = tree.find("\"name\": \"" + title + "\"");
+  if (name == std::string::npos) return {};
+  // A window's node gives its rectangle first, then the content's place within it.
+  const size_t rect = tree.rfind("\"rect\": {", name);
+  const size_t inner = tree.rfind("\"window_rect\": {", name);
+  if (rect == std::string::npos || inner == std::string::npos || inner < rect) return {};
+  return {Field(tree, rect, "x") + Field(tree, inner, "x"),
+          Field(tree, rect, "y") + Field(tree, inner, "y"), Field(tree, inner, "width"),
+          Field(tree, inner, "height")};
+}
+
+Session::Box Session::Shown(const std::string& title, uint32_t corner) {
+  Box last;
+  Box box;
+  const bool shown = WaitFor([&] {
+    box = Content(title);
+    const bool same =
+        box.cx > 0 && box.x == last.x && box.y == last.y && box.cx == last.cx && box.cy == last.cy;
+    last = box;
+    if (!same) return false;
+    const Shot s = Grim();
+    const int x = box.x + box.cx - 3, y = box.y + box.cy - 3;
+    return !s.Empty() && x < s.cx && y < s.cy && s.At(x, y) == corner;
+  });
+  return shown ? box : Box{};
 }
 
 void Session::Key(const char* name) {

@@ -45,6 +45,15 @@ class Session : public ::testing::Test {
   bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 0ms);
   // sway's window tree (swaymsg -t get_tree), "" when it cannot be had.
   std::string Tree() const;
+  struct Box {
+    int x = 0, y = 0, cx = 0, cy = 0;
+  };
+  // The content of the window titled `title` in layout pixels (y down), from sway's tree;
+  // empty when it has none.
+  Box Content(const std::string& title) const;
+  // Waits until that window stands drawn where sway says: its content's lower-right corner of
+  // colour `corner` in a screenshot, in the same place twice. Empty when it did not.
+  Box Shown(const std::string& title, uint32_t corner = 0xCCCCCC);
   // wtype's key `name` (an XKB keysym name), pressed and released.
   void Key(const char* name);
   bool Black();  // the whole layout black in a screenshot

@@ -48,6 +48,31 @@ TEST_F(OnSway, TheWaitBlanksAndAKeyEndsIt) {
   EXPECT_TRUE(WaitFor([&] { return !Black(); })) << "a key left the screen black";
 }
 
+// Whether the rectangle differs between two screenshots.
+bool Differs(const Shot& a, const Shot& b, int x, int y, int cx, int cy) {
+  if (a.Empty() || b.Empty()) return false;
+  for (int j = y; j < y + cy; ++j)
+    for (int i = x; i < x + cx; ++i)
+      if (a.At(i, j) != b.At(i, j)) return true;
+  return false;
+}
+
+TEST_F(OnSway, MenuOpensUnderItsTitleAndEscapeClosesIt) {
+  StartApp();
+  const Box c = Shown("Tarvo's Noctra!");
+  ASSERT_EQ(c.cx, 448);
+  const Shot before = Grim();
+  // "Configure", the first title of the bar.
+  pointer->Move(c.x + 40, c.y + 12);
+  pointer->Click();
+  ASSERT_TRUE(WaitFor([&] { return Differs(before, Grim(), c.x + 10, c.y + 40, 100, 60); }))
+      << "no pull-down under the title";
+  Grim("/tmp/noctra-wl-menu.png");
+  Key("Escape");
+  EXPECT_TRUE(WaitFor([&] { return !Differs(before, Grim(), c.x + 10, c.y + 40, 100, 60); }))
+      << "Escape left the pull-down open";
+}
+
 class OnWeston : public Session {
  protected:
   OnWeston() { options.kind = Kind::Weston; }
