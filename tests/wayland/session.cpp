@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -159,7 +160,20 @@ Session::Box Session::Content(const std::string& title) const {
           Field(tree, inner, "height")};
 }
 
+namespace {
+
+bool Same(const Shot& a, const Shot& b, const Session::Box& r) {
+  if (a.Empty() || b.Empty() || a.cx != b.cx || a.cy != b.cy) return false;
+  for (int y = std::max(r.y, 0); y < std::min(r.y + r.cy, a.cy); ++y)
+    for (int x = std::max(r.x, 0); x < std::min(r.x + r.cx, a.cx); ++x)
+      if (a.At(x, y) != b.At(x, y)) return false;
+  return true;
+}
+
+}  // namespace
+
 Session::Box Session::Shown(const std::string& title, uint32_t corner) {
+  Shot shot;
   Box last;
   Box box;
   const bool shown = WaitFor([&] {
@@ -168,9 +182,14 @@ Session::Box Session::Shown(const std::string& title, uint32_t corner) {
         box.cx > 0 && box.x == last.x && box.y == last.y && box.cx == last.cx && box.cy == last.cy;
     last = box;
     if (!same) return false;
+    // Drawn: the corner's colour, and the content as it was a moment ago (a window that is
+    // still being painted, or one that sway has still to show, changes).
     const Shot s = Grim();
     const int x = box.x + box.cx - 3, y = box.y + box.cy - 3;
-    return !s.Empty() && x < s.cx && y < s.cy && s.At(x, y) == corner;
+    const bool drawn =
+        !s.Empty() && x < s.cx && y < s.cy && s.At(x, y) == corner && Same(s, shot, box);
+    shot = s;
+    return drawn;
   });
   return shown ? box : Box{};
 }

@@ -23,6 +23,11 @@ namespace wltest {
 using namespace std::chrono_literals;
 
 class Session : public ::testing::Test {
+ public:
+  struct Box {
+    int x = 0, y = 0, cx = 0, cy = 0;
+  };
+
  protected:
   void SetUp() override;
   void TearDown() override;
@@ -45,9 +50,6 @@ class Session : public ::testing::Test {
   bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 0ms);
   // sway's window tree (swaymsg -t get_tree), "" when it cannot be had.
   std::string Tree() const;
-  struct Box {
-    int x = 0, y = 0, cx = 0, cy = 0;
-  };
   // The content of the window titled `title` in layout pixels (y down), from sway's tree;
   // empty when it has none.
   Box Content(const std::string& title) const;

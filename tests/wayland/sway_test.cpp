@@ -73,6 +73,38 @@ TEST_F(OnSway, MenuOpensUnderItsTitleAndEscapeClosesIt) {
       << "Escape left the pull-down open";
 }
 
+// A menu item's dialog or message box, a toplevel of its own, which Escape closes.
+struct Boxed {
+  const char* name;
+  int titleX;  // the menu title's place in the bar, from the content's left
+  int itemY;   // the item's in the pull-down, from the content's top
+  const char* title;
+};
+
+class DialogsOnSway : public OnSway, public ::testing::WithParamInterface<Boxed> {};
+
+TEST_P(DialogsOnSway, OpensFromItsItemAndEscapeClosesIt) {
+  const Boxed& b = GetParam();
+  StartApp();
+  const Box c = Shown("Tarvo's Noctra!");
+  ASSERT_EQ(c.cx, 448);
+  pointer->Move(c.x + b.titleX, c.y + 12);
+  pointer->Click();
+  const Shot before = Grim();
+  pointer->Move(c.x + b.titleX + 20, c.y + b.itemY);
+  pointer->Click();
+  const Box d = Shown(b.title);
+  ASSERT_GT(d.cx, 0) << "no window titled " << b.title << "\n" << Tree();
+  Grim(std::string("/tmp/noctra-wl-") + b.name + ".png");
+  Key("Escape");
+  EXPECT_TRUE(WaitFor([&] { return Content(b.title).cx == 0; })) << "Escape left it open";
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, DialogsOnSway,
+                         ::testing::Values(Boxed{"corner", 40, 46, "Activation Corner"},
+                                           Boxed{"info", 148, 46, "Info . . ."}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 class OnWeston : public Session {
  protected:
   OnWeston() { options.kind = Kind::Weston; }
