@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The real program on headless sway: its main window as sway shows it, the corner and a move
 // out, the wait and a key; and on weston, which has no layer shell nor idle protocol, refused.
+#include <cstdlib>
 #include <fstream>
+#include <sstream>
 
 #include "wayland/session.h"
 
@@ -46,6 +48,42 @@ TEST_F(OnSway, TheWaitBlanksAndAKeyEndsIt) {
   EXPECT_GE(std::chrono::steady_clock::now() - start, 59s) << "blanked before the wait was over";
   Key("x");
   EXPECT_TRUE(WaitFor([&] { return !Black(); })) << "a key left the screen black";
+}
+
+TEST_F(OnSway, CloseFromTheCompositorSavesTheProfileAndEnds) {
+  std::ofstream(dir + "/Noctra.INI") << "[\"Tarvo's Noctra!\"]\n\"Time To Wait\" = \"\\x07\"\n";
+  StartApp();
+  ASSERT_GT(Shown("Tarvo's Noctra!").cx, 0);
+  // What the window's close button asks: xdg_toplevel.close.
+  const std::string kill = "swaymsg -s '" + compositor->SwaySocket() + "' '[app_id=noctra] kill'";
+  ASSERT_EQ(std::system((kill + " >/dev/null").c_str()), 0);
+  ASSERT_EQ(WaitExit(patience), 0) << Output();
+  std::ifstream f(dir + "/Noctra.INI");
+  std::stringstream saved;
+  saved << f.rdbuf();
+  EXPECT_NE(saved.str().find("\"Minimize On Load\""), std::string::npos) << saved.str();
+  EXPECT_NE(saved.str().find("\"Time To Wait\" = \"\\x07\""), std::string::npos) << saved.str();
+}
+
+// Two outputs side by side: the lower right corner is the right one's, and the cover is on
+// both.
+class TwoOutputsOnSway : public OnSway {
+ protected:
+  TwoOutputsOnSway() { options.outputs = 2; }
+};
+
+TEST_F(TwoOutputsOnSway, TheCornerOnTheRightOutputBlanksBoth) {
+  std::ofstream(dir + "/Noctra.INI")
+      << "[\"Tarvo's Noctra!\"]\n\"Activation Corner\" = <E0 00 00 00>\n";
+  StartApp();
+  pointer->Move(1023, 767);  // the left output's lower right: no corner of the desktop
+  ASSERT_GT(Shown("Tarvo's Noctra!").cx, 0);
+  ASSERT_EQ(Grim().cx, 2048) << "not two outputs";
+  pointer->Move(2047, 767);
+  ASSERT_TRUE(WaitFor([&] { return Black(); })) << "the corner did not blank both outputs\n"
+                                                << Output();
+  pointer->Move(1500, 300);
+  EXPECT_TRUE(WaitFor([&] { return !Black(); })) << "a move out of the corner left it black";
 }
 
 // Whether the rectangle differs between two screenshots.
