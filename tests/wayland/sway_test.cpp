@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
+#include "wayland/inhibitor.h"
 #include "wayland/session.h"
 
 namespace wltest {
@@ -142,6 +144,22 @@ INSTANTIATE_TEST_SUITE_P(Items, DialogsOnSway,
                          ::testing::Values(Boxed{"corner", 40, 46, "Activation Corner"},
                                            Boxed{"info", 148, 46, "Info . . ."}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OnSway, AWindowHoldingAnIdleInhibitorKeepsTheWaitOff) {
+  std::ofstream(dir + "/Noctra.INI") << "[\"Tarvo's Noctra!\"]\n\"Time To Wait\" = \"\\x01\"\n";
+  std::string error;
+  const auto film = InhibitorWindow::Open(error);
+  ASSERT_TRUE(film) << error;
+  StartApp();
+  // Past the minute, and a few ticks more: what has not blanked by then does not.
+  const auto until = std::chrono::steady_clock::now() + 65s;
+  bool black = false;
+  while (!black && std::chrono::steady_clock::now() < until) {
+    black = Black();
+    std::this_thread::sleep_for(200ms);
+  }
+  EXPECT_FALSE(black) << "the wait blanked under a window holding an idle inhibitor";
+}
 
 class OnWeston : public Session {
  protected:
