@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Starts Noctra. With a reachable X display it simply runs there, in the current directory
+# Starts Noctra. In a Wayland session, or with a reachable X display, it simply runs there, in the current directory
 # (where its Noctra.INI lives). Without one it says so and shows the program at work on a
 # private virtual screen: Xvfb and openbox, the slider moved, the Configure menu, the Corner
 # and About dialogs, the pointer into the activation corner, a key, the window closed, with
@@ -8,6 +8,10 @@
 set -euo pipefail
 bin=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 
+# A Wayland session: the program runs on its compositor (or says why it cannot).
+if [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  exec "$bin"
+fi
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
   exec "$bin"
 fi
