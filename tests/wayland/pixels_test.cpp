@@ -42,7 +42,8 @@ TEST_F(PixelsOnSway, MainWindowAsTheHeadlessHostDrawsIt) {
   const Box c = Shown("Tarvo's Noctra!");
   ASSERT_EQ(c.cx, cx);
   ASSERT_EQ(c.cy, cy);
-  const Shot s = Grim("/tmp/noctra-wl-pixels.png");
+  Keep("main");
+  const Shot s = Grim();
   int wrong = 0, firstX = -1, firstY = -1;
   for (int y = 0; y < cy; ++y)
     for (int x = 0; x < cx; ++x)

@@ -199,6 +199,29 @@ void Session::Key(const char* name) {
   Capture(std::string("wtype -s 100 -k ") + name + " 2>&1");
 }
 
+void Session::Keys(const std::string& names) {
+  std::string command = "wtype -s 100";
+  std::istringstream in(names);
+  for (std::string k; in >> k;) command += " -k " + k + " -s 50";
+  Capture(command + " 2>&1");
+}
+
+void Session::CloseMainWindow() {
+  Capture("swaymsg -s '" + compositor->SwaySocket() + "' '[app_id=noctra] kill' 2>&1");
+}
+
+std::string Session::Profile() const {
+  std::ifstream f(dir + "/Noctra.INI");
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+void Session::Keep(const std::string& name) {
+  const char* folder = std::getenv("NOCTRA_SHOTS");
+  if (folder && *folder) Grim(std::string(folder) + "/wayland-" + name + ".png");
+}
+
 bool Session::Black() {
   const Shot s = Grim();
   return s.All(0, 0, s.cx, s.cy, 0x000000);

@@ -58,7 +58,14 @@ class Session : public ::testing::Test {
   Box Shown(const std::string& title, uint32_t corner = 0xCCCCCC);
   // wtype's key `name` (an XKB keysym name), pressed and released.
   void Key(const char* name);
+  // Several keys, one after the other ("F10 Down Return").
+  void Keys(const std::string& names);
+  // Asks sway to close the main window, as its close button does.
+  void CloseMainWindow();
+  std::string Profile() const;
   bool Black();  // the whole layout black in a screenshot
+  // A screenshot kept as <name>.png in the folder NOCTRA_SHOTS names, to look at; none without.
+  void Keep(const std::string& name);
   int layoutWidth() const { return 1024 * options.outputs; }
 
  private:

@@ -16,6 +16,15 @@ constexpr uint32_t kPaleGray = 0xCCCCCC;  // CLR_PALEGRAY: the client's backgrou
 
 class OnSway : public Session {};
 
+// Whether the rectangle differs between two screenshots.
+bool Differs(const Shot& a, const Shot& b, int x, int y, int cx, int cy) {
+  if (a.Empty() || b.Empty()) return false;
+  for (int j = y; j < y + cy; ++j)
+    for (int i = x; i < x + cx; ++i)
+      if (a.At(i, j) != b.At(i, j)) return true;
+  return false;
+}
+
 TEST_F(OnSway, MainWindowIsAToplevelWithTitleAndAppId) {
   StartApp();
   const std::string tree = Tree();
@@ -56,15 +65,47 @@ TEST_F(OnSway, CloseFromTheCompositorSavesTheProfileAndEnds) {
   std::ofstream(dir + "/Noctra.INI") << "[\"Tarvo's Noctra!\"]\n\"Time To Wait\" = \"\\x07\"\n";
   StartApp();
   ASSERT_GT(Shown("Tarvo's Noctra!").cx, 0);
-  // What the window's close button asks: xdg_toplevel.close.
-  const std::string kill = "swaymsg -s '" + compositor->SwaySocket() + "' '[app_id=noctra] kill'";
-  ASSERT_EQ(std::system((kill + " >/dev/null").c_str()), 0);
+  CloseMainWindow();  // what the window's close button asks: xdg_toplevel.close
   ASSERT_EQ(WaitExit(patience), 0) << Output();
-  std::ifstream f(dir + "/Noctra.INI");
-  std::stringstream saved;
-  saved << f.rdbuf();
-  EXPECT_NE(saved.str().find("\"Minimize On Load\""), std::string::npos) << saved.str();
-  EXPECT_NE(saved.str().find("\"Time To Wait\" = \"\\x07\""), std::string::npos) << saved.str();
+  EXPECT_NE(Profile().find("\"Minimize On Load\""), std::string::npos) << Profile();
+  EXPECT_NE(Profile().find("\"Time To Wait\" = \"\\x07\""), std::string::npos) << Profile();
+}
+
+TEST_F(OnSway, TheCompositorGoneEndsItInOrderWithTheProfileSaved) {
+  StartApp();
+  ASSERT_GT(Shown("Tarvo's Noctra!").cx, 0);
+  pointer.reset();
+  compositor.reset();
+  ASSERT_EQ(WaitExit(patience), 0) << Output();
+  EXPECT_NE(Profile().find("\"Time To Wait\" = \"\\x05\""), std::string::npos) << Profile();
+}
+
+TEST_F(OnSway, F10DownDownEnterTurnsMinimizeOnLoadOnAndTheSaveKeepsIt) {
+  StartApp();
+  const Box c = Shown("Tarvo's Noctra!");
+  ASSERT_GT(c.cx, 0);
+  const Shot before = Grim();
+  Keys("F10 Down");
+  ASSERT_TRUE(WaitFor([&] { return Differs(before, Grim(), c.x + 10, c.y + 40, 100, 60); }))
+      << "no pull-down";
+  Keys("Down Return");
+  ASSERT_TRUE(WaitFor([&] { return !Differs(before, Grim(), c.x + 10, c.y + 40, 100, 60); }))
+      << "the menu stayed open";
+  CloseMainWindow();
+  ASSERT_EQ(WaitExit(patience), 0) << Output();
+  EXPECT_NE(Profile().find("\"Minimize On Load\" = \"TRUE\""), std::string::npos) << Profile();
+}
+
+TEST_F(OnSway, TheSlidersRightArrowAddsAMinuteThatTheSaveKeeps) {
+  StartApp();
+  const Box c = Shown("Tarvo's Noctra!");
+  ASSERT_GT(c.cx, 0);
+  pointer->Move(c.x + 391, c.y + 118);  // the right arrow button, after the shaft
+  pointer->Click();
+  Keep("slider");
+  CloseMainWindow();
+  ASSERT_EQ(WaitExit(patience), 0) << Output();
+  EXPECT_NE(Profile().find("\"Time To Wait\" = \"\\x06\""), std::string::npos) << Profile();
 }
 
 // Two outputs side by side: the lower right corner is the right one's, and the cover is on
@@ -88,15 +129,6 @@ TEST_F(TwoOutputsOnSway, TheCornerOnTheRightOutputBlanksBoth) {
   EXPECT_TRUE(WaitFor([&] { return !Black(); })) << "a move out of the corner left it black";
 }
 
-// Whether the rectangle differs between two screenshots.
-bool Differs(const Shot& a, const Shot& b, int x, int y, int cx, int cy) {
-  if (a.Empty() || b.Empty()) return false;
-  for (int j = y; j < y + cy; ++j)
-    for (int i = x; i < x + cx; ++i)
-      if (a.At(i, j) != b.At(i, j)) return true;
-  return false;
-}
-
 TEST_F(OnSway, MenuOpensUnderItsTitleAndEscapeClosesIt) {
   StartApp();
   const Box c = Shown("Tarvo's Noctra!");
@@ -107,7 +139,7 @@ TEST_F(OnSway, MenuOpensUnderItsTitleAndEscapeClosesIt) {
   pointer->Click();
   ASSERT_TRUE(WaitFor([&] { return Differs(before, Grim(), c.x + 10, c.y + 40, 100, 60); }))
       << "no pull-down under the title";
-  Grim("/tmp/noctra-wl-menu.png");
+  Keep("configure");
   Key("Escape");
   EXPECT_TRUE(WaitFor([&] { return !Differs(before, Grim(), c.x + 10, c.y + 40, 100, 60); }))
       << "Escape left the pull-down open";
@@ -135,7 +167,7 @@ TEST_P(DialogsOnSway, OpensFromItsItemAndEscapeClosesIt) {
   pointer->Click();
   const Box d = Shown(b.title);
   ASSERT_GT(d.cx, 0) << "no window titled " << b.title << "\n" << Tree();
-  Grim(std::string("/tmp/noctra-wl-") + b.name + ".png");
+  Keep(b.name);
   Key("Escape");
   EXPECT_TRUE(WaitFor([&] { return Content(b.title).cx == 0; })) << "Escape left it open";
 }

@@ -99,6 +99,7 @@ void WaylandHost::SetOuterRect(WindowId w, const Rect& outer) {
   if (hw == nullptr) return;
   if (hw->kind == WindowKind::Cover) return;  // always the whole desktop
   const Size before = ContentSize(*hw);
+  const bool moved = !(hw->outer == outer);
   hw->outer = outer;
   const Size c = ContentSize(*hw);
   if (!(c == before)) {
@@ -109,7 +110,7 @@ void WaylandHost::SetOuterRect(WindowId w, const Rect& outer) {
     }
   }
   // A pull-down moves only by a new popup: the compositor places popups when they map.
-  if (hw->kind == WindowKind::Popup && hw->popup) {
+  if (hw->kind == WindowKind::Popup && hw->popup && moved) {
     DropRoles(*hw);
     MapPopup(w, *hw);
   }
