@@ -69,8 +69,13 @@ std::unique_ptr<Compositor> Compositor::Start(const CompositorOptions& o, std::s
     std::ofstream f(config);
     // Without it sway looks for free X display numbers.
     f << "xwayland disable\n";
-    for (int i = 1; i <= o.outputs; ++i)
-      f << "output HEADLESS-" << i << " resolution 1024x768 position " << (i - 1) * 1024 << " 0\n";
+    int x = 0;
+    for (size_t i = 0; i < o.outputs.size(); ++i) {
+      const OutputSize& size = o.outputs[i];
+      f << "output HEADLESS-" << i + 1 << " resolution " << size.cx << "x" << size.cy
+        << " position " << x << " 0\n";
+      x += size.cx;
+    }
   }
   if (chown(c->dir_.c_str(), uid, gid) != 0 || chmod(c->dir_.c_str(), 0700) != 0 ||
       chown(config.c_str(), uid, gid) != 0) {
@@ -89,7 +94,7 @@ std::unique_ptr<Compositor> Compositor::Start(const CompositorOptions& o, std::s
       _exit(126);
     const std::string runtime = "XDG_RUNTIME_DIR=" + c->dir_;
     const std::string home = "HOME=" + c->dir_;
-    const std::string outputs = "WLR_HEADLESS_OUTPUTS=" + std::to_string(o.outputs);
+    const std::string outputs = "WLR_HEADLESS_OUTPUTS=" + std::to_string(o.outputs.size());
     std::vector<std::string> env = {runtime, home, "PATH=/usr/bin:/bin"};
     std::vector<std::string> argv;
     if (o.kind == Kind::Sway) {

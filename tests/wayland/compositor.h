@@ -9,14 +9,20 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace wltest {
 
 enum class Kind { Sway, Weston };
 
+struct OutputSize {
+  int cx = 1024, cy = 768;
+};
+
 struct CompositorOptions {
   Kind kind = Kind::Sway;
-  int outputs = 1;  // sway: headless outputs, each 1024 x 768, side by side
+  // sway: its headless outputs, side by side from the left, tops in line.
+  std::vector<OutputSize> outputs = {{}};
 };
 
 class Compositor {

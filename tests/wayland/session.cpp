@@ -35,6 +35,18 @@ bool OnPath(const char* tool) {
 
 }  // namespace
 
+int Session::layoutWidth() const {
+  int cx = 0;
+  for (const auto& o : options.outputs) cx += o.cx;
+  return cx;
+}
+
+int Session::layoutHeight() const {
+  int cy = 0;
+  for (const auto& o : options.outputs) cy = std::max(cy, o.cy);
+  return cy;
+}
+
 void Session::SetUp() {
   const char* tool = options.kind == Kind::Sway ? "sway" : "weston";
   if (!OnPath(tool) || !OnPath("grim")) GTEST_SKIP() << tool << " or grim is not installed";
@@ -43,7 +55,7 @@ void Session::SetUp() {
   ASSERT_TRUE(compositor) << error;
   compositor->Export();
   if (options.kind == Kind::Sway) {
-    pointer = VirtualPointer::Open(layoutWidth(), 768, error);
+    pointer = VirtualPointer::Open(layoutWidth(), layoutHeight(), error);
     ASSERT_TRUE(pointer) << error;
     pointer->Move(layoutWidth() / 2, 300);  // away from every corner
   }

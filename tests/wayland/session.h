@@ -66,7 +66,8 @@ class Session : public ::testing::Test {
   bool Black();  // the whole layout black in a screenshot
   // A screenshot kept as <name>.png in the folder NOCTRA_SHOTS names, to look at; none without.
   void Keep(const std::string& name);
-  int layoutWidth() const { return 1024 * options.outputs; }
+  int layoutWidth() const;
+  int layoutHeight() const;
 
  private:
   bool started_ = false;

@@ -108,25 +108,29 @@ TEST_F(OnSway, TheSlidersRightArrowAddsAMinuteThatTheSaveKeeps) {
   EXPECT_NE(Profile().find("\"Time To Wait\" = \"\\x06\""), std::string::npos) << Profile();
 }
 
-// Two outputs side by side: the lower right corner is the right one's, and the cover is on
-// both.
+// Two outputs of unequal size, tops in line: the desktop's lower right corner lies on neither,
+// and the corner is the right output's own lower right; the cover is on both.
 class TwoOutputsOnSway : public OnSway {
  protected:
-  TwoOutputsOnSway() { options.outputs = 2; }
+  TwoOutputsOnSway() { options.outputs = {{1024, 768}, {800, 600}}; }
 };
 
-TEST_F(TwoOutputsOnSway, TheCornerOnTheRightOutputBlanksBoth) {
+TEST_F(TwoOutputsOnSway, TheUnreachableLowerRightCornerIsTheRightOutputsAndBlanksBoth) {
   std::ofstream(dir + "/Noctra.INI")
       << "[\"Tarvo's Noctra!\"]\n\"Activation Corner\" = <E0 00 00 00>\n";
   StartApp();
   pointer->Move(1023, 767);  // the left output's lower right: no corner of the desktop
   ASSERT_GT(Shown("Tarvo's Noctra!").cx, 0);
-  ASSERT_EQ(Grim().cx, 2048) << "not two outputs";
-  pointer->Move(2047, 767);
-  ASSERT_TRUE(WaitFor([&] { return Black(); })) << "the corner did not blank both outputs\n"
-                                                << Output();
+  ASSERT_EQ(Grim().cx, 1824) << "not two outputs";
+  pointer->Move(1823, 599);
+  ASSERT_TRUE(WaitFor([&] {
+    const Shot b = Grim();
+    return b.All(0, 0, 1024, 768, 0x000000) && b.All(1024, 0, 800, 600, 0x000000);
+  })) << "the corner did not blank both outputs\n"
+      << Output();
   pointer->Move(1500, 300);
-  EXPECT_TRUE(WaitFor([&] { return !Black(); })) << "a move out of the corner left it black";
+  EXPECT_TRUE(WaitFor([&] { return !Grim().All(0, 0, 1024, 768, 0x000000); }))
+      << "a move out of the corner left it black";
 }
 
 TEST_F(OnSway, MenuOpensUnderItsTitleAndEscapeClosesIt) {

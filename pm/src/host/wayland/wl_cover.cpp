@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The blank window: one overlay layer surface per output, anchored to all its edges, with the
 // keyboard exclusively; each shows one black pixel that the viewporter stretches over the
-// output, so a blanking costs no full-size buffer. The core's cover window is the whole desktop;
-// what it paints is not shown. Keys and moves on the pieces reach the cover's window.
+// output (BlackPixel), so a blanking costs no full-size buffer. The core's cover window is the
+// whole desktop; what it paints is not shown. Keys and moves on the pieces reach the cover's
+// window.
 #include <algorithm>
 
 #include "host/wayland/wl_host.h"
@@ -10,11 +11,14 @@
 
 namespace pm::host::wayland {
 
+// Two by two black pixels, of which the viewport shows the middle: a compositor that samples
+// the buffer with rounding (pixman's, scaling to an output of 800 pixels) then never reads
+// past its edge, where a single pixel would leave a line of the desktop showing.
 wl_buffer* WaylandHost::BlackPixel() {
   if (!blackPixel_) {
-    blackPixel_ = ShmBuffer::Make(g_.shm.get(), 1, 1);
+    blackPixel_ = ShmBuffer::Make(g_.shm.get(), 2, 2);
     if (!blackPixel_) return nullptr;
-    blackPixel_->pixels()[0] = 0xFF000000;
+    std::fill(blackPixel_->pixels().begin(), blackPixel_->pixels().end(), 0xFF000000u);
   }
   return blackPixel_->buffer();
 }
@@ -65,6 +69,8 @@ void WaylandHost::OnLayerConfigure(LayerPiece& piece, uint32_t serial, uint32_t 
     wl_surface_attach(piece.surface.get(), clearPixel_->buffer(), 0, 0);
   } else if (piece.viewport) {
     wl_surface_attach(piece.surface.get(), BlackPixel(), 0, 0);
+    const wl_fixed_t half = wl_fixed_from_double(0.5), one = wl_fixed_from_int(1);
+    wp_viewport_set_source(piece.viewport.get(), half, half, one, one);
     wp_viewport_set_destination(piece.viewport.get(), piece.cx, piece.cy);
   } else {
     // Without a viewporter, a buffer of the output's size (the cost the viewporter saves).
