@@ -19,16 +19,6 @@
 namespace wltest {
 namespace {
 
-std::string Capture(const std::string& command) {
-  std::unique_ptr<FILE, int (*)(FILE*)> p(popen(command.c_str(), "r"), pclose);
-  if (!p) return "";
-  std::string out;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p.get())) > 0) out.append(buf, n);
-  return out;
-}
-
 bool OnPath(const char* tool) {
   return std::system(("command -v " + std::string(tool) + " >/dev/null").c_str()) == 0;
 }
@@ -45,6 +35,16 @@ int Session::layoutHeight() const {
   int cy = 0;
   for (const auto& o : options.outputs) cy = std::max(cy, o.cy);
   return cy;
+}
+
+std::string Session::Capture(const std::string& command) {
+  std::unique_ptr<FILE, int (*)(FILE*)> p(popen(command.c_str(), "r"), pclose);
+  if (!p) return "";
+  std::string out;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p.get())) > 0) out.append(buf, n);
+  return out;
 }
 
 void Session::SetUp() {

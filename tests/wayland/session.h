@@ -56,6 +56,8 @@ class Session : public ::testing::Test {
   // Waits until that window stands drawn where sway says: its content's lower-right corner of
   // colour `corner` in a screenshot, in the same place twice. Empty when it did not.
   Box Shown(const std::string& title, uint32_t corner = 0xCCCCCC);
+  // A command's standard output.
+  static std::string Capture(const std::string& command);
   // wtype's key `name` (an XKB keysym name), pressed and released.
   void Key(const char* name);
   // Several keys, one after the other ("F10 Down Return").

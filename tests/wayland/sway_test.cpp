@@ -133,6 +133,19 @@ TEST_F(TwoOutputsOnSway, TheUnreachableLowerRightCornerIsTheRightOutputsAndBlank
       << "a move out of the corner left it black";
 }
 
+TEST_F(OnSway, AnOutputThatComesDuringABlankingIsCoveredToo) {
+  StartApp();
+  ASSERT_GT(Shown("Tarvo's Noctra!").cx, 0);
+  pointer->Move(0, 767);
+  ASSERT_TRUE(WaitFor([&] { return Black(); })) << Output();
+  // A second headless output (wlroots' default size), placed right of the first.
+  Capture("swaymsg -s '" + compositor->SwaySocket() + "' create_output 2>&1");
+  EXPECT_TRUE(WaitFor([&] {
+    const Shot s = Grim();
+    return s.cx > 1024 && s.All(0, 0, 1024, 768, 0) && s.All(1024, 0, s.cx - 1024, s.cy, 0);
+  })) << "the new output was left uncovered";
+}
+
 TEST_F(OnSway, MenuOpensUnderItsTitleAndEscapeClosesIt) {
   StartApp();
   const Box c = Shown("Tarvo's Noctra!");

@@ -28,12 +28,11 @@ int64_t Distance(int32_t x, int32_t y, const Rect& r) {
 }  // namespace
 
 void WaylandHost::PlaceCorners() {
-  for (auto& c : corners_)
-    if (pointerOn_ == &c->tag) pointerOn_ = nullptr;
-  corners_.clear();
   if (!g_.layerShell) return;
   const Rect d = outputs_.Desktop();
   if (d.Empty()) return;
+  std::vector<std::unique_ptr<LayerPiece>> old;
+  old.swap(corners_);
   for (const bool right : {false, true}) {
     for (const bool bottom : {false, true}) {
       const int32_t px = right ? d.x + d.cx - 1 : d.x;
@@ -50,6 +49,14 @@ void WaylandHost::PlaceCorners() {
       const Rect r = best->Layout();
       const int32_t cx = std::min(kBand, r.cx), cy = std::min(kBand, r.cy);
       const Rect global{right ? r.x + r.cx - cx : r.x, bottom ? r.y + r.cy - cy : r.y, cx, cy};
+      // One that stays where it was is kept: the pointer on it stays there.
+      auto same = std::find_if(old.begin(), old.end(), [&](const auto& c) {
+        return c && c->outputName == best->name && c->tag.global == global;
+      });
+      if (same != old.end()) {
+        corners_.push_back(std::move(*same));
+        continue;
+      }
       auto piece = MakeLayerPiece(g_, *best, {this, Role::Corner, 0, global}, "noctra-corner");
       zwlr_layer_surface_v1_set_anchor(
           piece->layer.get(),
@@ -60,6 +67,8 @@ void WaylandHost::PlaceCorners() {
       corners_.push_back(std::move(piece));
     }
   }
+  for (auto& c : old)
+    if (c && pointerOn_ == &c->tag) pointerOn_ = nullptr;
 }
 
 }  // namespace pm::host::wayland

@@ -24,12 +24,34 @@ wl_buffer* WaylandHost::BlackPixel() {
 }
 
 void WaylandHost::MapCover(HostWindow& hw) {
+  hw.pieces.clear();
+  FollowCover(hw);
+}
+
+// The cover on every output there is now: a piece for each new one, none for those gone, and
+// each piece's place kept current; the pieces that stay are left as they are, so the screen
+// stays black while outputs come and go.
+void WaylandHost::FollowCover(HostWindow& hw) {
   const Rect d = outputs_.Desktop();
   hw.outer = {0, 0, std::max(d.cx, 1), std::max(d.cy, 1)};
   hw.state = ShowState::Maximized;
+  std::erase_if(hw.pieces, [&](const auto& p) {
+    const bool gone = std::none_of(
+        outputs_.all().begin(), outputs_.all().end(),
+        [&](const auto& o) { return o->name == p->outputName && !o->Layout().Empty(); });
+    if (gone && pointerOn_ == &p->tag) pointerOn_ = nullptr;
+    if (gone && keysOn_ == &p->tag) keysOn_ = nullptr;
+    return gone;
+  });
   for (const auto& o : outputs_.all()) {
     const Rect r = o->Layout();
     if (r.Empty()) continue;
+    auto it = std::find_if(hw.pieces.begin(), hw.pieces.end(),
+                           [&](const auto& p) { return p->outputName == o->name; });
+    if (it != hw.pieces.end()) {
+      (*it)->tag.global = r;
+      continue;
+    }
     auto piece = MakeLayerPiece(g_, *o, {this, Role::CoverPiece, hw.tag.window, r}, "noctra-cover");
     zwlr_layer_surface_v1_set_anchor(piece->layer.get(), ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP |
                                                              ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
@@ -48,6 +70,12 @@ void WaylandHost::MapCover(HostWindow& hw) {
   // enters only when it next moves: it goes from sight now.
   if (pointerOn_ && pointer_) wl_pointer_set_cursor(pointer_.get(), pointerSerial_, nullptr, 0, 0);
   Report(hw.tag.window, hw);
+}
+
+bool WaylandHost::CoverShown() const {
+  for (const auto& [id, hw] : windows_)
+    if (hw->kind == WindowKind::Cover && hw->shown) return true;
+  return false;
 }
 
 void WaylandHost::OnLayerConfigure(LayerPiece& piece, uint32_t serial, uint32_t cx, uint32_t cy) {

@@ -176,6 +176,8 @@ class WaylandHost final : public Host {
   HostWindow* PopupParent(const HostWindow& popup, WindowId& parentId);
   // wl_cover.cpp
   void MapCover(HostWindow& hw);
+  void FollowCover(HostWindow& hw);
+  bool CoverShown() const;
   wl_buffer* BlackPixel();
   // wl_corner.cpp
   void PlaceCorners();

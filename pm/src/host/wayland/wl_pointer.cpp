@@ -69,8 +69,9 @@ void WaylandHost::PointerEnter(wl_surface* s, uint32_t serial, double x, double 
   pointerOn_ = TagOf(s);
   pointerSerial_ = serial;
   if (pointerOn_ == nullptr) return;
-  if (pointerOn_->role == Role::CoverPiece) {
-    wl_pointer_set_cursor(pointer_.get(), serial, nullptr, 0, 0);  // nothing to see
+  // Nothing to see on a cover, nor on a corner over it (made again as outputs change).
+  if (pointerOn_->role == Role::CoverPiece || (pointerOn_->role == Role::Corner && CoverShown())) {
+    wl_pointer_set_cursor(pointer_.get(), serial, nullptr, 0, 0);
   } else if (pointerOn_->role == Role::Window) {
     if (const HostWindow* hw = Find(pointerOn_->window)) {
       if (hw->kind == WindowKind::Frame) lastFrame_ = pointerOn_->window;

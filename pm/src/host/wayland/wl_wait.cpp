@@ -44,12 +44,8 @@ void WaylandHost::FollowOutputs() {
   const bool resized = d.cx != desktop_.cx || d.cy != desktop_.cy;
   desktop_ = d;
   PlaceCorners();
-  for (auto& [id, hw] : windows_) {
-    if (hw->kind == WindowKind::Cover && hw->shown) {
-      DropRoles(*hw);
-      MapCover(*hw);
-    }
-  }
+  for (auto& [id, hw] : windows_)
+    if (hw->kind == WindowKind::Cover && hw->shown) FollowCover(*hw);
   if (!resized) return;
   const Size size{d.cx, d.cy};
   Queue([size](HostEvents& s) { s.ScreenChanged(size); });
@@ -71,10 +67,7 @@ void WaylandHost::Wait(std::optional<uint32_t> deadlineMs, HostEvents& sink) {
       timeout = left;
     }
     if (partner_) {
-      bool blanked = false;
-      for (auto& [id, hw] : windows_)
-        blanked = blanked || (hw->kind == WindowKind::Cover && hw->shown);
-      partner_->SetBlanked(blanked);
+      partner_->SetBlanked(CoverShown());
       const int t = partner_->TimeoutMs();
       if (t >= 0) timeout = timeout < 0 ? t : std::min(timeout, t);
     }
