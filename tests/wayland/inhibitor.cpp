@@ -121,6 +121,10 @@ InhibitorWindow::~InhibitorWindow() {
   if (o.xdg) xdg_surface_destroy(o.xdg);
   if (o.surface) wl_surface_destroy(o.surface);
   if (o.buffer) wl_buffer_destroy(o.buffer);
+  if (o.inhibits) zwp_idle_inhibit_manager_v1_destroy(o.inhibits);
+  if (o.wmBase) xdg_wm_base_destroy(o.wmBase);
+  if (o.shm) wl_shm_destroy(o.shm);
+  if (o.compositor) wl_compositor_destroy(o.compositor);
   wl_display_disconnect(o.display);
 }
 

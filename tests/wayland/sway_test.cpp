@@ -170,6 +170,8 @@ struct Boxed {
   const char* title;
 };
 
+void PrintTo(const Boxed& b, std::ostream* os) { *os << b.name; }
+
 class DialogsOnSway : public OnSway, public ::testing::WithParamInterface<Boxed> {};
 
 TEST_P(DialogsOnSway, OpensFromItsItemAndEscapeClosesIt) {
