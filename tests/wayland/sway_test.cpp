@@ -50,16 +50,30 @@ TEST_F(OnSway, CornerBlanksAndAMoveOutEndsIt) {
   EXPECT_TRUE(WaitFor([&] { return !Black(); })) << "a move out of the corner left it black";
 }
 
-TEST_F(OnSway, TheWaitBlanksAndAKeyEndsIt) {
+// What ends a blanking the one-minute wait began: a key, or a click where the pointer rests.
+enum class Ending { Key, Click };
+
+class WaitOnSway : public OnSway, public ::testing::WithParamInterface<Ending> {};
+
+TEST_P(WaitOnSway, AMinuteBlanksAndInputEndsIt) {
   std::ofstream(dir + "/Noctra.INI") << "[\"Tarvo's Noctra!\"]\n\"Time To Wait\" = \"\\x01\"\n";
   StartApp();
   const auto start = std::chrono::steady_clock::now();
   ASSERT_TRUE(WaitFor([&] { return Black(); }, 90s)) << "a minute without input did not blank\n"
                                                      << Output();
   EXPECT_GE(std::chrono::steady_clock::now() - start, 59s) << "blanked before the wait was over";
-  Key("x");
-  EXPECT_TRUE(WaitFor([&] { return !Black(); })) << "a key left the screen black";
+  if (GetParam() == Ending::Key) {
+    Key("x");
+  } else {
+    pointer->Click();
+  }
+  EXPECT_TRUE(WaitFor([&] { return !Black(); })) << "the screen stayed black";
 }
+
+INSTANTIATE_TEST_SUITE_P(Endings, WaitOnSway, ::testing::Values(Ending::Key, Ending::Click),
+                         [](const auto& info) {
+                           return std::string(info.param == Ending::Key ? "Key" : "Click");
+                         });
 
 TEST_F(OnSway, CloseFromTheCompositorSavesTheProfileAndEnds) {
   std::ofstream(dir + "/Noctra.INI") << "[\"Tarvo's Noctra!\"]\n\"Time To Wait\" = \"\\x07\"\n";

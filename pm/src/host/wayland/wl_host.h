@@ -158,6 +158,7 @@ class WaylandHost final : public Host {
   void PointerLeave(wl_surface* s);
   void PointerMotion(double x, double y);
   void PointerButton(uint32_t serial, uint32_t button, bool down);
+  void PointerAxis();
   void KeyboardFocus(wl_surface* s, bool in);
   void KeyboardKey(uint32_t serial, uint32_t key, bool down);
   // wl_idle.cpp.
@@ -223,8 +224,8 @@ class WaylandHost final : public Host {
   WindowId lastFrame_ = 0;  // the frame that last had the pointer or the keys
   std::bitset<256> keysDown_;
   std::bitset<256> latchedKeys_;  // pressed on a cover since the last key-table read
-  std::bitset<8> buttonsDown_;    // X's numbering: 1 left, 2 middle, 3 right
-  std::bitset<8> latchedButtons_;
+  std::bitset<16> buttonsDown_;   // X's numbering: 1 left, 2 middle, 3 right, 4 a wheel, 8 others
+  std::bitset<16> latchedButtons_;
   bool idle_ = false;
   bool resumed_ = false;
   bool lost_ = false;

@@ -26,7 +26,7 @@ void OnMotion(void* data, wl_pointer*, uint32_t, wl_fixed_t x, wl_fixed_t y) {
 void OnButton(void* data, wl_pointer*, uint32_t serial, uint32_t, uint32_t button, uint32_t state) {
   HostOf(data).PointerButton(serial, button, state == WL_POINTER_BUTTON_STATE_PRESSED);
 }
-void OnAxis(void*, wl_pointer*, uint32_t, uint32_t, wl_fixed_t) {}
+void OnAxis(void* data, wl_pointer*, uint32_t, uint32_t, wl_fixed_t) { HostOf(data).PointerAxis(); }
 void OnFrame(void*, wl_pointer*) {}
 void OnAxisSource(void*, wl_pointer*, uint32_t) {}
 void OnAxisStop(void*, wl_pointer*, uint32_t, uint32_t) {}
@@ -126,6 +126,12 @@ void WaylandHost::PointerButton(uint32_t serial, uint32_t button, bool down) {
     at = {pointerLocal_.x, hw->content.cy() - 1 - pointerLocal_.y};
   }
   Queue([id, b, down, at](HostEvents& sink) { sink.Button(id, b, down, at); });
+}
+
+// A wheel turn on a cover is a press of X's wheel button for the next key-table read, as on
+// X11: it ends a blanking that the compositor's idle notification does not.
+void WaylandHost::PointerAxis() {
+  if (pointerOn_ && pointerOn_->role == Role::CoverPiece) latchedButtons_.set(4);
 }
 
 void WaylandHost::Park() {
