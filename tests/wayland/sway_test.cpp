@@ -207,7 +207,10 @@ TEST_P(DialogsOnSway, OpensFromItsItemAndEscapeClosesIt) {
 
 INSTANTIATE_TEST_SUITE_P(Items, DialogsOnSway,
                          ::testing::Values(Boxed{"corner", 40, 46, "Activation Corner"},
-                                           Boxed{"info", 148, 46, "Info . . ."}),
+                                           Boxed{"info", 148, 46, "Info . . ."},
+                                           Boxed{"configure_help", 148, 74, "Configure . . ."},
+                                           Boxed{"usage", 148, 102, "Usage . . ."},
+                                           Boxed{"about", 148, 138, "About Tarvo's Noctra!"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OnSway, AWindowHoldingAnIdleInhibitorKeepsTheWaitOff) {
