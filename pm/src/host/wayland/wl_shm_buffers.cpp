@@ -65,3 +65,11 @@ ShmBuffer* ShmBuffers::Free(wl_shm* shm, int32_t cx, int32_t cy) {
 }
 
 }  // namespace pm::host::wayland
+
+namespace pm::host::wayland {
+
+void ShmBuffers::DropFree() {
+  std::erase_if(buffers_, [](const auto& b) { return !b->busy; });
+}
+
+}  // namespace pm::host::wayland

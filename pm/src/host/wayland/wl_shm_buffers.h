@@ -42,6 +42,8 @@ class ShmBuffers {
  public:
   // A free buffer of this size (made when none is), nullptr when none can be had.
   ShmBuffer* Free(wl_shm* shm, int32_t cx, int32_t cy);
+  // Gives back the buffers the compositor is done with (the window's raster keeps the content).
+  void DropFree();
 
  private:
   std::vector<std::unique_ptr<ShmBuffer>> buffers_;

@@ -56,8 +56,12 @@ WindowId WaylandHost::CreateWindow(const WindowSpec& spec) {
   hw->outer = spec.outer;
   hw->insets = InsetsFor(spec.kind, spec.decor);
   hw->tag = {this, Role::Window, id, {}};
-  const Size c = ContentSize(*hw);
-  hw->content.Resize(c.cx, c.cy, 0xFF000000);
+  // A cover shows its black pixel, whatever is drawn on it: it keeps no raster of the screen's
+  // size (drawing on an empty raster does nothing).
+  if (hw->kind != WindowKind::Cover) {
+    const Size c = ContentSize(*hw);
+    hw->content.Resize(c.cx, c.cy, 0xFF000000);
+  }
   windows_.emplace(id, std::move(hw));
   return id;
 }
@@ -222,9 +226,15 @@ void WaylandHost::Commit(HostWindow& hw) {
   wl_surface_commit(hw.surface.get());
 }
 
+// The frame is on the screen: a paint that came meanwhile goes out now; with none, the buffers
+// the compositor has released are given back, so an idle window keeps only its raster.
 void WaylandHost::OnFrameDone(HostWindow& hw) {
   hw.frame.reset();
-  Commit(hw);
+  if (hw.dirty) {
+    Commit(hw);
+  } else {
+    hw.buffers.DropFree();
+  }
 }
 
 void WaylandHost::Report(WindowId id, HostWindow& hw) {
