@@ -85,6 +85,28 @@ TEST_F(OnSway, CloseFromTheCompositorSavesTheProfileAndEnds) {
   EXPECT_NE(Profile().find("\"Time To Wait\" = \"\\x07\""), std::string::npos) << Profile();
 }
 
+// The wait the profile holds, -1 when none.
+int SavedWait(const std::string& profile) {
+  const std::string key = "\"Time To Wait\" = \"\\x";
+  const size_t at = profile.find(key);
+  return at == std::string::npos ? -1 : std::stoi(profile.substr(at + key.size(), 2), nullptr, 16);
+}
+
+TEST_F(OnSway, RightHeldOnTheSliderRepeatsAsTheCompositorSays) {
+  StartApp();
+  const Box c = Shown("Tarvo's Noctra!");
+  ASSERT_GT(c.cx, 0);
+  pointer->Move(c.x + 83, c.y + 118);  // the arm on 5: a click gives the slider the keys
+  pointer->Click();
+  // sway's repeat: 600 ms, then 25 a second; held 1.5 s, some twenty minutes more.
+  Capture("wtype -s 100 -P Right -s 1500 -p Right 2>&1");
+  CloseMainWindow();
+  ASSERT_EQ(WaitExit(patience), 0) << Output();
+  const int wait = SavedWait(Profile());
+  EXPECT_GE(wait, 15) << Profile();
+  EXPECT_LE(wait, 40) << "the repeat did not stop at the release\n" << Profile();
+}
+
 TEST_F(OnSway, TheCompositorGoneEndsItInOrderWithTheProfileSaved) {
   StartApp();
   ASSERT_GT(Shown("Tarvo's Noctra!").cx, 0);

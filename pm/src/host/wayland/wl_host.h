@@ -161,6 +161,7 @@ class WaylandHost final : public Host {
   void PointerAxis();
   void KeyboardFocus(wl_surface* s, bool in);
   void KeyboardKey(uint32_t serial, uint32_t key, bool down);
+  void KeyRepeat(int32_t rate, int32_t delay);
   // wl_idle.cpp.
   void IdleChanged(bool idle);
 
@@ -188,6 +189,9 @@ class WaylandHost final : public Host {
   int Deliver(HostEvents& sink);  // how many events the sink was told
   SurfaceTag* TagOf(wl_surface* s) const;
   void ApplyCursor(const HostWindow& hw);
+  void QueueKey(uint32_t keycode, bool down, bool repeat);
+  // The held key's next repeat, when it is due by `now`.
+  void RepeatDue(uint32_t now);
   // The tick's pointer when it is over none of our surfaces: the last one seen, moved out of
   // the corner bands (the pointer left them, so it is not in them).
   void Park();
@@ -223,6 +227,11 @@ class WaylandHost final : public Host {
   SurfaceTag* keysOn_ = nullptr;
   WindowId lastFrame_ = 0;  // the frame that last had the pointer or the keys
   std::bitset<256> keysDown_;
+  // Key repeat: the compositor's rate (as a period) and delay, the key held and its next time.
+  int32_t repeatRateMs_ = 40;
+  int32_t repeatDelayMs_ = 600;
+  uint32_t repeatKey_ = 0;
+  std::optional<uint32_t> repeatAt_;
   std::bitset<256> latchedKeys_;  // pressed on a cover since the last key-table read
   std::bitset<16> buttonsDown_;   // X's numbering: 1 left, 2 middle, 3 right, 4 a wheel, 8 others
   std::bitset<16> latchedButtons_;

@@ -7,6 +7,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "host/wayland/wl_host.h"
 #include "host/x11/x11_keys.h"
 
@@ -46,6 +48,10 @@ uint32_t Keyboard::BaseSym(uint32_t keycode) const {
   return n > 0 ? syms[0] : XKB_KEY_NoSymbol;
 }
 
+bool Keyboard::Repeats(uint32_t keycode) const {
+  return keymap_ && xkb_keymap_key_repeats(keymap_.get(), keycode) != 0;
+}
+
 bool Keyboard::Active(const char* mod) const {
   return state_ && xkb_state_mod_name_is_active(state_.get(), mod, XKB_STATE_MODS_EFFECTIVE) > 0;
 }
@@ -74,8 +80,9 @@ void OnModifiers(void* data, wl_keyboard*, uint32_t, uint32_t depressed, uint32_
                  uint32_t locked, uint32_t group) {
   HostOf(data).keyboard().Modifiers(depressed, latched, locked, group);
 }
-// A held key gives one press: nothing the program does needs the repeats.
-void OnRepeatInfo(void*, wl_keyboard*, int32_t, int32_t) {}
+void OnRepeatInfo(void* data, wl_keyboard*, int32_t rate, int32_t delay) {
+  HostOf(data).KeyRepeat(rate, delay);
+}
 
 }  // namespace
 
@@ -84,6 +91,7 @@ const wl_keyboard_listener kKeyboardListener = {OnKeymap, OnEnter,     OnLeave,
 
 void WaylandHost::KeyboardFocus(wl_surface* s, bool in) {
   SurfaceTag* tag = TagOf(s);
+  repeatAt_.reset();
   if (!in) {
     if (keysOn_ == tag || tag == nullptr) keysOn_ = nullptr;
     keysDown_.reset();
@@ -102,9 +110,33 @@ void WaylandHost::KeyboardKey(uint32_t serial, uint32_t key, bool down) {
   if (down) inputSerial_ = serial;
   const bool repeat = down && keysDown_.test(kc);
   keysDown_.set(kc, down);
+  if (down && keysOn_ && keysOn_->role == Role::CoverPiece) latchedKeys_.set(kc);
+  // The compositor sends a held key once; the client repeats it, at the rate the compositor
+  // names, in windows (a cover ends at the first key anyway).
+  if (!down && repeatKey_ == kc) repeatAt_.reset();
+  if (down && repeatRateMs_ > 0 && keyboard_.Repeats(kc) && keysOn_ &&
+      keysOn_->role == Role::Window) {
+    repeatKey_ = kc;
+    repeatAt_ = NowMs() + repeatDelayMs_;
+  }
+  QueueKey(kc, down, repeat);
+}
+
+void WaylandHost::KeyRepeat(int32_t rate, int32_t delay) {
+  repeatRateMs_ = rate > 0 ? std::max(1, 1000 / rate) : 0;
+  repeatDelayMs_ = std::max(0, delay);
+  if (repeatRateMs_ == 0) repeatAt_.reset();
+}
+
+void WaylandHost::RepeatDue(uint32_t now) {
+  if (!repeatAt_ || static_cast<int32_t>(now - *repeatAt_) < 0) return;
+  *repeatAt_ = now + static_cast<uint32_t>(repeatRateMs_);
+  QueueKey(repeatKey_, true, true);
+}
+
+void WaylandHost::QueueKey(uint32_t kc, bool down, bool repeat) {
   if (keysOn_ == nullptr || keysOn_->role == Role::Corner) return;
   const WindowId id = keysOn_->window;
-  if (down && keysOn_->role == Role::CoverPiece) latchedKeys_.set(kc);
   const uint32_t sym = keyboard_.Lookup(kc);
   KeyEvent k;
   k.vk = x11::VirtualKey(sym);
@@ -113,7 +145,7 @@ void WaylandHost::KeyboardKey(uint32_t serial, uint32_t key, bool down) {
   } else {
     k.ch = x11::ControlCharacter(sym);
   }
-  k.scan = static_cast<uint8_t>(key);
+  k.scan = static_cast<uint8_t>(kc - 8);
   k.up = !down;
   k.repeat = repeat;
   k.shift = keyboard_.Shift();

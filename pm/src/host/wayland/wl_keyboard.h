@@ -21,6 +21,8 @@ class Keyboard {
   uint32_t Lookup(uint32_t keycode) const;
   // The keysym on the key's first level of the first group: what the key table files it under.
   uint32_t BaseSym(uint32_t keycode) const;
+  // Whether the keymap has the key repeat while held (not the modifiers).
+  bool Repeats(uint32_t keycode) const;
   bool Shift() const { return Active(XKB_MOD_NAME_SHIFT); }
   bool Ctrl() const { return Active(XKB_MOD_NAME_CTRL); }
   bool Alt() const { return Active(XKB_MOD_NAME_ALT); }

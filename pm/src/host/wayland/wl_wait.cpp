@@ -8,6 +8,7 @@
 // is lost: the core hears DisplayLost once, which ends the program in order.
 #include <poll.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "host/wayland/wl_host.h"
@@ -58,6 +59,7 @@ void WaylandHost::FollowOutputs() {
 
 void WaylandHost::Wait(std::optional<uint32_t> deadlineMs, HostEvents& sink) {
   for (;;) {
+    RepeatDue(NowMs());
     if (Deliver(sink) > 0) return;
     const uint32_t now = NowMs();
     int timeout = -1;
@@ -65,6 +67,10 @@ void WaylandHost::Wait(std::optional<uint32_t> deadlineMs, HostEvents& sink) {
       const auto left = static_cast<int32_t>(*deadlineMs - now);
       if (left <= 0) return;
       timeout = left;
+    }
+    if (repeatAt_) {
+      const int left = std::max(0, static_cast<int32_t>(*repeatAt_ - now));
+      timeout = timeout < 0 ? left : std::min(timeout, left);
     }
     if (partner_) {
       partner_->SetBlanked(CoverShown());
@@ -117,7 +123,10 @@ void WaylandHost::Wait(std::optional<uint32_t> deadlineMs, HostEvents& sink) {
     if ((fds[0].revents & POLLIN) && signals_.Drain()) {
       Queue([](HostEvents& s) { s.QuitRequested(QuitReason::Signal); });
     }
-    if (n == 0 && events_.empty() && !(lost_ && !lostTold_)) return;  // the deadline came
+    // The deadline came (not a repeat's, which the top of the loop sends).
+    if (n == 0 && events_.empty() && !(lost_ && !lostTold_) && deadlineMs &&
+        static_cast<int32_t>(*deadlineMs - NowMs()) <= 0)
+      return;
   }
 }
 
