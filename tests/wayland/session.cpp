@@ -188,20 +188,24 @@ Session::Box Session::Shown(const std::string& title, uint32_t corner) {
   Shot shot;
   Box last;
   Box box;
+  auto since = std::chrono::steady_clock::now();
   const bool shown = WaitFor([&] {
     box = Content(title);
     const bool same =
         box.cx > 0 && box.x == last.x && box.y == last.y && box.cx == last.cx && box.cy == last.cy;
     last = box;
     if (!same) return false;
-    // Drawn: the corner's colour, and the content as it was a moment ago (a window that is
-    // still being painted, or one that sway has still to show, changes).
+    // Drawn: the corner's colour, and the content as it was for a while (sway shows what a
+    // window commits at its next frame: until then the screen shows what lay there before).
     const Shot s = Grim();
     const int x = box.x + box.cx - 3, y = box.y + box.cy - 3;
-    const bool drawn =
-        !s.Empty() && x < s.cx && y < s.cy && s.At(x, y) == corner && Same(s, shot, box);
-    shot = s;
-    return drawn;
+    const bool drawn = !s.Empty() && x < s.cx && y < s.cy && s.At(x, y) == corner;
+    if (!drawn || !Same(s, shot, box)) {
+      since = std::chrono::steady_clock::now();
+      shot = s;
+      return false;
+    }
+    return std::chrono::steady_clock::now() - since >= 150ms;
   });
   return shown ? box : Box{};
 }

@@ -15,6 +15,14 @@ bool Shot::All(int x, int y, int w, int h, uint32_t colour) const {
   return true;
 }
 
+bool Differs(const Shot& a, const Shot& b, int x, int y, int cx, int cy) {
+  if (a.Empty() || b.Empty()) return false;
+  for (int j = y; j < y + cy; ++j)
+    for (int i = x; i < x + cx; ++i)
+      if (a.At(i, j) != b.At(i, j)) return true;
+  return false;
+}
+
 Shot Grim(const std::string& png) {
   if (!png.empty()) {
     const std::string keep = "grim '" + png + "' 2>/dev/null";

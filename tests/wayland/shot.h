@@ -17,6 +17,9 @@ struct Shot {
   bool All(int x, int y, int w, int h, uint32_t colour) const;
 };
 
+// Whether the rectangle differs between two screenshots (false when either is empty).
+bool Differs(const Shot& a, const Shot& b, int x, int y, int cx, int cy);
+
 // The whole layout; empty when grim failed. `path` (when given) keeps a PNG too, to look at.
 Shot Grim(const std::string& png = "");
 

@@ -16,15 +16,6 @@ constexpr uint32_t kPaleGray = 0xCCCCCC;  // CLR_PALEGRAY: the client's backgrou
 
 class OnSway : public Session {};
 
-// Whether the rectangle differs between two screenshots.
-bool Differs(const Shot& a, const Shot& b, int x, int y, int cx, int cy) {
-  if (a.Empty() || b.Empty()) return false;
-  for (int j = y; j < y + cy; ++j)
-    for (int i = x; i < x + cx; ++i)
-      if (a.At(i, j) != b.At(i, j)) return true;
-  return false;
-}
-
 TEST_F(OnSway, MainWindowIsAToplevelWithTitleAndAppId) {
   StartApp();
   const std::string tree = Tree();

@@ -168,6 +168,7 @@ class WaylandHost final : public Host {
  private:
   // wl_window.cpp
   void Commit(HostWindow& hw);
+  void CommitPainted();  // every window painted since its last commit
   void DropRoles(HostWindow& hw);
   void Report(WindowId id, HostWindow& hw);
   Size ContentSize(const HostWindow& hw) const;

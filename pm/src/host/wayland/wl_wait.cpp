@@ -32,6 +32,7 @@ int WaylandHost::Deliver(HostEvents& sink) {
 }
 
 void WaylandHost::Poll(HostEvents& sink) {
+  if (!lost_) CommitPainted();
   if (!lost_ && wl_display_dispatch_pending(display_) < 0) lost_ = true;
   Deliver(sink);
   if (!lost_) wl_display_flush(display_);
@@ -82,6 +83,8 @@ void WaylandHost::Wait(std::optional<uint32_t> deadlineMs, HostEvents& sink) {
                      {partner_ ? partner_->fd() : -1, partner_ ? partner_->events() : short{0}, 0}};
     bool reading = false;
     if (!lost_) {
+      // The program has done what it could: what it painted goes to the screen.
+      CommitPainted();
       while (wl_display_prepare_read(display_) != 0) {
         if (wl_display_dispatch_pending(display_) < 0) {
           lost_ = true;

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Host windows: their records, show and hide, titles, pointer images, and drawing. The core
 // draws into a raster of the window's content (host/headless/raster.h: 0xAARRGGBB rows,
-// WL_SHM_FORMAT_ARGB8888's layout); the end of a paint copies it into a free shared-memory
-// buffer and commits that with its damage, at most one commit per frame the compositor shows:
-// a paint that comes while one is on its way is committed when the frame callback says done.
+// WL_SHM_FORMAT_ARGB8888's layout); once the program's queue has nothing more to do, a window
+// painted since is copied into a free shared-memory buffer and committed with its damage, at most
+// one commit per frame the compositor shows: a paint that comes while one is on its way is
+// committed when the frame callback says done.
 #include <algorithm>
 #include <cstring>
 
@@ -203,10 +204,13 @@ Surface* WaylandHost::BeginPaint(WindowId w) {
 
 void WaylandHost::EndPaint(WindowId w) {
   if (!painting_.empty()) painting_.pop_back();
-  HostWindow* hw = Find(w);
-  if (hw == nullptr) return;
-  hw->dirty = true;
-  Commit(*hw);
+  // Committed when the queue has nothing more to do (CommitPainted): a window whose paints
+  // come in several messages (its background, then its children) shows them as one frame.
+  if (HostWindow* hw = Find(w)) hw->dirty = true;
+}
+
+void WaylandHost::CommitPainted() {
+  for (auto& [id, hw] : windows_) Commit(*hw);
 }
 
 void WaylandHost::Commit(HostWindow& hw) {
