@@ -52,8 +52,8 @@ bool WaylandHost::Init(std::string& error) {
   if (wl_display_roundtrip(display_) < 0) return false;
   const std::string lacks = g_.Missing();
   if (!lacks.empty()) {
-    error = "this Wayland compositor cannot host a screen blanker: it offers no " + lacks +
-            ". Use the desktop's own screen blanking instead.";
+    error = "this Wayland compositor cannot host a screen blanker: it lacks " + lacks +
+            ". No program can blank here; the desktop's own screen blanking is the one to use.";
     return false;
   }
   outputs_.WatchLogical(g_.xdgOutputs.get());

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace pm::host::wayland {
 namespace {
@@ -59,16 +60,21 @@ constexpr wl_registry_listener kRegistryListener = {OnGlobal, OnGlobalRemove};
 }  // namespace
 
 std::string Globals::Missing() const {
-  std::string lacks;
-  auto add = [&lacks](const char* what) {
-    if (!lacks.empty()) lacks += ", ";
-    lacks += what;
-  };
-  if (!compositor || !shm || !seat || !wmBase) add("the core protocols of a desktop");
-  if (!layerShell) add("a layer shell (zwlr_layer_shell_v1), to cover the screen");
+  std::vector<const char*> lacks;
+  if (!compositor) lacks.push_back("a compositor (wl_compositor)");
+  if (!shm) lacks.push_back("shared-memory buffers (wl_shm)");
+  if (!seat) lacks.push_back("a seat (wl_seat) for the keyboard and pointer");
+  if (!wmBase) lacks.push_back("windows (xdg_wm_base)");
+  if (!layerShell) lacks.push_back("a layer shell (zwlr_layer_shell_v1) to cover the screen");
   if (!idleNotifier && !kdeIdle)
-    add("an idle protocol (ext_idle_notifier_v1 or org_kde_kwin_idle), to see the user's input");
-  return lacks;
+    lacks.push_back(
+        "an idle protocol (ext_idle_notifier_v1 or org_kde_kwin_idle) to see the user's input");
+  std::string text;
+  for (size_t i = 0; i < lacks.size(); ++i) {
+    if (i > 0) text += i + 1 == lacks.size() ? " and " : ", ";
+    text += lacks[i];
+  }
+  return text;
 }
 
 void ListenToRegistry(wl_display* display, Globals& globals) {
