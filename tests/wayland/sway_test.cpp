@@ -173,7 +173,7 @@ TEST_F(OnSway, AnOutputThatComesDuringABlankingIsCoveredToo) {
   })) << "the new output was left uncovered";
 }
 
-TEST_F(OnSway, MenuOpensUnderItsTitleAndEscapeClosesIt) {
+TEST_F(OnSway, MenuOpensUnderItsTitleAndEscapeOrAClickOutsideClosesIt) {
   StartApp();
   const Box c = Shown("Tarvo's Noctra!");
   ASSERT_EQ(c.cx, 448);
@@ -187,6 +187,15 @@ TEST_F(OnSway, MenuOpensUnderItsTitleAndEscapeClosesIt) {
   Key("Escape");
   EXPECT_TRUE(WaitFor([&] { return !Differs(before, Grim(), c.x + 10, c.y + 40, 100, 60); }))
       << "Escape left the pull-down open";
+  // Open again, and a click outside the program: sway ends the popup's grab (popup_done), which
+  // closes the menu as a click outside does.
+  pointer->Click();
+  ASSERT_TRUE(WaitFor([&] { return Differs(before, Grim(), c.x + 10, c.y + 40, 100, 60); }))
+      << "no pull-down the second time";
+  pointer->Move(100, 100);
+  pointer->Click();
+  EXPECT_TRUE(WaitFor([&] { return !Differs(before, Grim(), c.x + 10, c.y + 40, 100, 60); }))
+      << "a click outside left the pull-down open";
 }
 
 // A menu item's dialog or message box, a toplevel of its own, which Escape closes.
