@@ -2,6 +2,7 @@
 // The real program on headless sway: its main window as sway shows it, the corner and a move
 // out, the wait and a key; and on weston, which has no layer shell nor idle protocol, refused.
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -249,6 +250,24 @@ TEST_F(OnSway, AWindowHoldingAnIdleInhibitorKeepsTheWaitOff) {
     std::this_thread::sleep_for(200ms);
   }
   EXPECT_FALSE(black) << "the wait blanked under a window holding an idle inhibitor";
+}
+
+// WAYLAND_DISPLAY naming no compositor: the program goes to the X display as before (here none).
+TEST(NoCompositor, TheX11HostAsBefore) {
+  char tmpl[] = "/tmp/noctra-nocompositor-XXXXXX";
+  const std::string dir = mkdtemp(tmpl);
+  const std::string cmd = "cd " + dir + " && env -u DISPLAY WAYLAND_DISPLAY=wayland-none " +
+                          "XDG_RUNTIME_DIR=" + dir + " " + NOCTRA_BIN +
+                          " 2>err.txt; echo $? > rc.txt";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  std::ifstream rc(dir + "/rc.txt"), err(dir + "/err.txt");
+  int status = -1;
+  rc >> status;
+  std::string line;
+  std::getline(err, line);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(line, "noctra: DISPLAY is not set");
+  std::filesystem::remove_all(dir);
 }
 
 class OnWeston : public Session {
