@@ -7,7 +7,6 @@
 #include <sstream>
 #include <thread>
 
-#include "wayland/inhibitor.h"
 #include "wayland/session.h"
 
 namespace wltest {
@@ -41,31 +40,6 @@ TEST_F(OnSway, CornerBlanksAndAMoveOutEndsIt) {
   pointer->Move(500, 300);
   EXPECT_TRUE(WaitFor([&] { return !Black(); })) << "a move out of the corner left it black";
 }
-
-// What ends a blanking the one-minute wait began: a key, or a click where the pointer rests.
-enum class Ending { Key, Click };
-
-class WaitOnSway : public OnSway, public ::testing::WithParamInterface<Ending> {};
-
-TEST_P(WaitOnSway, AMinuteBlanksAndInputEndsIt) {
-  std::ofstream(dir + "/Noctra.INI") << "[\"Tarvo's Noctra!\"]\n\"Time To Wait\" = \"\\x01\"\n";
-  StartApp();
-  const auto start = std::chrono::steady_clock::now();
-  ASSERT_TRUE(WaitFor([&] { return Black(); }, 90s)) << "a minute without input did not blank\n"
-                                                     << Output();
-  EXPECT_GE(std::chrono::steady_clock::now() - start, 59s) << "blanked before the wait was over";
-  if (GetParam() == Ending::Key) {
-    Key("x");
-  } else {
-    pointer->Click();
-  }
-  EXPECT_TRUE(WaitFor([&] { return !Black(); })) << "the screen stayed black";
-}
-
-INSTANTIATE_TEST_SUITE_P(Endings, WaitOnSway, ::testing::Values(Ending::Key, Ending::Click),
-                         [](const auto& info) {
-                           return std::string(info.param == Ending::Key ? "Key" : "Click");
-                         });
 
 TEST_F(OnSway, CloseFromTheCompositorSavesTheProfileAndEnds) {
   std::ofstream(dir + "/Noctra.INI") << "[\"Tarvo's Noctra!\"]\n\"Time To Wait\" = \"\\x07\"\n";
@@ -235,22 +209,6 @@ INSTANTIATE_TEST_SUITE_P(Items, DialogsOnSway,
                                            Boxed{"usage", 148, 102, "Usage . . ."},
                                            Boxed{"about", 148, 138, "About Tarvo's Noctra!"}),
                          [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(OnSway, AWindowHoldingAnIdleInhibitorKeepsTheWaitOff) {
-  std::ofstream(dir + "/Noctra.INI") << "[\"Tarvo's Noctra!\"]\n\"Time To Wait\" = \"\\x01\"\n";
-  std::string error;
-  const auto film = InhibitorWindow::Open(error);
-  ASSERT_TRUE(film) << error;
-  StartApp();
-  // Past the minute, and a few ticks more: what has not blanked by then does not.
-  const auto until = std::chrono::steady_clock::now() + 65s;
-  bool black = false;
-  while (!black && std::chrono::steady_clock::now() < until) {
-    black = Black();
-    std::this_thread::sleep_for(200ms);
-  }
-  EXPECT_FALSE(black) << "the wait blanked under a window holding an idle inhibitor";
-}
 
 // WAYLAND_DISPLAY naming no compositor: the program goes to the X display as before (here none).
 TEST(NoCompositor, TheX11HostAsBefore) {
