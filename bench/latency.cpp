@@ -43,6 +43,7 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::string& display,
   const pid_t pid = fork();
   if (pid == 0) {
     setenv("DISPLAY", display.c_str(), 1);
+    unsetenv("WAYLAND_DISPLAY");  // the private X server, not the caller's compositor
     if (dir && chdir(dir) != 0) _exit(126);
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));

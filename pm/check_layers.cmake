@@ -12,6 +12,10 @@
 #     (FT_FREETYPE_H, ...) in tools/, where its documentation asks for them;
 #   - the path is relative: an absolute one (/.../pm/src/host/host.h) goes round the include
 #     views, as does one that climbs out of a folder with `..`;
+#   - Wayland headers (wayland-*.h and the generated *-client-protocol.h) and the Wayland host's
+#     own only in the Wayland host, pm/src/host/wayland/, its tests (tests/wayland) and, for its
+#     entry, the process start; xkbcommon/ in both hosts; of the X11 host the Wayland host uses
+#     only the pure headers x11_keys.h and x11_signals.h;
 #   - X headers (X11/, xcb/, xkbcommon/) and the X11 host's own headers only in the X11 host,
 #     pm/src/host/x11/, and in the programs that are X clients of their own to look at or drive
 #     the server: tests/x11 (the host against a private server), tests/xenv (that server),
@@ -67,12 +71,26 @@ foreach(f ${files})
   forbid("[<\"][ \t]*/" "an absolute path goes round the include views")
   forbid("[<\"]([^\">]*/)?[.][.]/" "a path that climbs out with .. goes round the include views")
   if(NOT rel MATCHES "^(pm/src/host/x11|tests/x11|tests/xenv|tests/e2e|bench)/")
-    forbid("[<\"](X11|xcb|xkbcommon)/" "X headers belong to the X11 host")
+    forbid("[<\"](X11|xcb)/" "X headers belong to the X11 host")
+  endif()
+  if(NOT rel MATCHES "^(pm/src/host/x11|pm/src/host/wayland|tests/x11|tests/xenv|tests/e2e|bench)/")
+    forbid("[<\"]xkbcommon/" "the keyboard library belongs to the hosts")
+  endif()
+  if(NOT rel MATCHES "^(pm/src/host/wayland|tests/wayland)/")
+    forbid("[<\"]([^\">]*/)?(wayland-[a-z-]*[.]h|[a-z0-9-]*-client-protocol[.]h)"
+      "Wayland headers belong to the Wayland host")
+  endif()
+  if(NOT rel MATCHES "^(pm/src/host/wayland|tests/wayland)/" AND NOT rel STREQUAL "pm/src/start/main.cpp")
+    forbid("[<\"]([^\">]*/)?host/wayland/" "the Wayland host's headers are its own")
   endif()
   if(NOT rel MATCHES "^(pm/src/bus|tests/bus|tests/e2e|bench)/")
     forbid("[<\"]systemd/" "the session bus library belongs to the bus service")
   endif()
-  if(NOT rel MATCHES "^(pm/src/host/x11|tests/x11)/" AND NOT rel STREQUAL "fuzz/x11_decode_fuzz.cpp")
+  if(rel MATCHES "^pm/src/host/wayland/")
+    # The X11 host's pure pieces only: the keysyms' meaning in PM and the signal pipe.
+    forbid("[<\"]([^\">]*/)?host/x11/(x11_[a-jl-rt-z]|x11_k[^e]|x11_s[^i])"
+      "the Wayland host uses only the X11 host's pure pieces")
+  elseif(NOT rel MATCHES "^(pm/src/host/x11|tests/x11)/" AND NOT rel STREQUAL "fuzz/x11_decode_fuzz.cpp")
     forbid("[<\"]([^\">]*/)?host/x11/" "the X11 host's headers are its own")
   endif()
   if(rel MATCHES "^pm/src/(core|gpi|kit|res|prf)/")

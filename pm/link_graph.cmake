@@ -34,10 +34,13 @@ function(pm_check_link_graph)
     "pm_core:pm_api pm_prf"
     "pm_ctl:pm_api pm_core"
     "pm_dlg:pm_api pm_core"
-    "pm_headless:pm_api"
+    "pm_raster:pm_api"
+    "pm_headless:pm_api pm_raster"
     "pm_bus:pm_api"
     "pm_x11:pm_api pm_bus"
-    "pm_start:pm_api pm_core pm_ctl"
+    "pm_wayland_protocols:"
+    "pm_wayland:pm_api pm_x11 pm_raster pm_bus pm_wayland_protocols"
+    "pm_start:pm_api pm_core pm_ctl pm_wayland"
     "noctra_app:pm_api pm_core pm_dlg")
   get_property(pm_targets DIRECTORY ${PROJECT_SOURCE_DIR}/pm PROPERTY BUILDSYSTEM_TARGETS)
   set(checked "")

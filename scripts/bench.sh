@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Runs the benchmarks of a bench build directory: the cost of one tick, blank and unblank
-# latency, the footprint of the installed program beside xautolock, large profiles, and what
-# window moves and painting ask of the X server (about eight minutes in all).
+# latency, the footprint of the installed program beside xautolock, on Wayland beside swayidle,
+# large profiles, and what window moves and painting ask of the X server (about nine minutes in
+# all).
 set -euo pipefail
 dir=${1:-build/bench}
 "$dir/bench/tick_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
@@ -10,6 +11,8 @@ echo "Blank and unblank latency on a private Xvfb:"
 "$dir/bench/latency_bench" "$dir/src/noctra" 20
 echo "Footprint beside xautolock on a private Xvfb:"
 bench/footprint "$dir" "${FOOTPRINT_IDLE:-60}" "${FOOTPRINT_CYCLES:-100}"
+echo "Footprint on a private headless sway beside swayidle (when sway is there):"
+bench/footprint_sway "$dir/src/noctra" 50
 echo "Large profiles (16 MiB) on a private Xvfb:"
 bench/large_profile "$dir/src/noctra"
 echo "Requests to the X server (window moves, the main window's paint) under openbox:"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Starts Noctra. With a reachable X display it simply runs there, in the current directory
+# Starts Noctra. In a Wayland session it runs on its compositor (or says why it cannot); with
+# a reachable X display it simply runs there, in the current directory
 # (where its Noctra.INI lives). Without one it says so, installs the demonstration's tools (the
 # demo section of scripts/packages.txt) and shows the program at work on a private virtual
 # screen: Xvfb and openbox, the slider moved, the Configure menu, the Corner and About dialogs,
@@ -10,6 +11,10 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 bin=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 
+# A Wayland session: the program runs on its compositor (or says why it cannot).
+if [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  exec "$bin"
+fi
 # The program itself tells whether the display is reachable: before anything else it connects,
 # and when it cannot it says so in one line and ends with 1.
 if [ -n "${DISPLAY:-}" ]; then

@@ -30,11 +30,13 @@ field() { dpkg-deb -f "$deb" "$1"; }
 long=$(field Description | awk 'length > 80')
 [ -z "$long" ] || fail "description lines over 80 characters: $long"
 
-# The glyph tables linked into the program are rendered from fonts-liberation: the package
-# names the source it was built with.
-liberation=$(dpkg-query -W -f='${source:Package} (= ${source:Version})' fonts-liberation)
-[ "$(field Built-Using)" = "$liberation" ] ||
-  fail "Built-Using: $(field Built-Using), not $liberation"
+# The glyph tables linked into the program are rendered from fonts-liberation, the idle
+# protocol's code generated from plasma-wayland-protocols: the package names the sources it was
+# built with.
+built=$(dpkg-query -W -f='${source:Package} (= ${source:Version}), ' fonts-liberation \
+  plasma-wayland-protocols | sed 's/, $//')
+[ "$(field Built-Using)" = "$built" ] ||
+  fail "Built-Using: $(field Built-Using), not $built"
 
 # Contents: the four files of an install and the package's own two under /usr, owned
 # by root, with the usual modes.

@@ -199,6 +199,8 @@ void Desktop::StartApp() {
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (getppid() != parent) _exit(127);
     setenv("DISPLAY", AppDisplay().c_str(), 1);
+    // The test's X server, never a Wayland compositor of whoever runs the tests.
+    unsetenv("WAYLAND_DISPLAY");
     // The test's own bus or none: never the session of whoever runs the tests.
     setenv("DBUS_SESSION_BUS_ADDRESS",
            busAddress.empty() ? "unix:path=/nonexistent/noctra-test-bus" : busAddress.c_str(), 1);

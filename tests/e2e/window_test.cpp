@@ -248,8 +248,9 @@ TEST(NoDisplay, OneLineAndExitStatusOne) {
   for (const char* display : {static_cast<const char*>(nullptr), ":987"}) {
     char tmpl[] = "/tmp/noctra-nodisplay-XXXXXX";
     const std::string dir = mkdtemp(tmpl);
-    const std::string cmd = std::string("cd ") + dir + " && " +
-                            (display ? std::string("DISPLAY=") + display : "env -u DISPLAY") + " " +
+    // (Nor a Wayland compositor, which the program would take first.)
+    const std::string cmd = std::string("cd ") + dir + " && env -u WAYLAND_DISPLAY " +
+                            (display ? std::string("DISPLAY=") + display : "-u DISPLAY") + " " +
                             NoctraBin() + " 2>err.txt; echo $? > rc.txt";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     std::ifstream rc(dir + "/rc.txt"), err(dir + "/err.txt");

@@ -10,7 +10,9 @@ namespace pm::host::headless {
 void Raster::Resize(int32_t cx, int32_t cy, Argb fill) {
   cx_ = std::clamp(cx, 0, kMaxRasterSide);
   cy_ = std::clamp(cy, 0, kMaxRasterSide);
-  pixels_.assign(static_cast<size_t>(cx_) * cy_, fill);
+  // A new buffer rather than assign: a window made smaller gives the memory back (the Wayland
+  // host keeps its windows' rasters for as long as they live).
+  pixels_ = std::vector<Argb>(static_cast<size_t>(cx_) * cy_, fill);
 }
 
 Argb Raster::At(int32_t x, int32_t y) const {

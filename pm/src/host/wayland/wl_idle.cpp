@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: MIT
+// The compositor's view of the user: an idle notification with a one-second timeout, from
+// ext_idle_notifier_v1 where offered, else org_kde_kwin_idle. Input anywhere ends the idle state
+// ("resumed"); a tick that finds the user not idle, or resumed since the tick before, has seen
+// activity, as the server's idle time says on X11. The compositor holds the notification off
+// while a program's idle inhibitor is honoured, so a film keeps the wait away.
+#include "host/wayland/wl_host.h"
+
+namespace pm::host::wayland {
+namespace {
+
+constexpr uint32_t kIdleTimeoutMs = 1000;
+
+WaylandHost& HostOf(void* data) { return *static_cast<WaylandHost*>(data); }
+
+void OnIdled(void* data, ext_idle_notification_v1*) { HostOf(data).IdleChanged(true); }
+void OnResumed(void* data, ext_idle_notification_v1*) { HostOf(data).IdleChanged(false); }
+constexpr ext_idle_notification_v1_listener kNotificationListener = {OnIdled, OnResumed};
+
+void OnKdeIdle(void* data, org_kde_kwin_idle_timeout*) { HostOf(data).IdleChanged(true); }
+void OnKdeResumed(void* data, org_kde_kwin_idle_timeout*) { HostOf(data).IdleChanged(false); }
+constexpr org_kde_kwin_idle_timeout_listener kKdeListener = {OnKdeIdle, OnKdeResumed};
+
+}  // namespace
+
+void WaylandHost::WatchIdle() {
+  if (g_.idleNotifier) {
+    idleNotification_.reset(ext_idle_notifier_v1_get_idle_notification(
+        g_.idleNotifier.get(), kIdleTimeoutMs, g_.seat.get()));
+    ext_idle_notification_v1_add_listener(idleNotification_.get(), &kNotificationListener, this);
+  } else if (g_.kdeIdle) {
+    kdeIdleTimeout_.reset(
+        org_kde_kwin_idle_get_idle_timeout(g_.kdeIdle.get(), g_.seat.get(), kIdleTimeoutMs));
+    org_kde_kwin_idle_timeout_add_listener(kdeIdleTimeout_.get(), &kKdeListener, this);
+  }
+}
+
+void WaylandHost::IdleChanged(bool idle) {
+  if (!idle) resumed_ = true;
+  idle_ = idle;
+}
+
+}  // namespace pm::host::wayland

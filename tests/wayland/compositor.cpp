@@ -1,0 +1,179 @@
+// SPDX-License-Identifier: MIT
+#include "wayland/compositor.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <grp.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <wayland-client.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+namespace wltest {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Who the compositor runs as: ourselves, or `nobody` when we are root.
+bool Unprivileged(uid_t& uid, gid_t& gid) {
+  if (geteuid() != 0) {
+    uid = geteuid(), gid = getegid();
+    return true;
+  }
+  const passwd* pw = getpwnam("nobody");
+  if (pw == nullptr) return false;
+  uid = pw->pw_uid, gid = pw->pw_gid;
+  return true;
+}
+
+// Whether a client can reach the display and finish a round trip.
+bool Answers(const std::string& dir, const std::string& name) {
+  const std::string path = dir + "/" + name;
+  wl_display* d = wl_display_connect(path.c_str());
+  if (d == nullptr) return false;
+  const bool ok = wl_display_roundtrip(d) >= 0;
+  wl_display_disconnect(d);
+  return ok;
+}
+
+}  // namespace
+
+std::unique_ptr<Compositor> Compositor::Start(const CompositorOptions& o, std::string& error) {
+  uid_t uid = 0;
+  gid_t gid = 0;
+  if (!Unprivileged(uid, gid)) {
+    error = "no unprivileged user to run the compositor as";
+    return nullptr;
+  }
+  std::unique_ptr<Compositor> c(new Compositor);
+  char tmpl[] = "/tmp/noctra-wl-XXXXXX";
+  if (mkdtemp(tmpl) == nullptr) {
+    error = "cannot make a runtime directory";
+    return nullptr;
+  }
+  c->dir_ = tmpl;
+  std::string config = c->dir_ + "/sway.conf";
+  {
+    std::ofstream f(config);
+    // Without it sway looks for free X display numbers.
+    f << "xwayland disable\n";
+    int x = 0;
+    for (size_t i = 0; i < o.outputs.size(); ++i) {
+      const OutputSize& size = o.outputs[i];
+      f << "output HEADLESS-" << i + 1 << " resolution " << size.cx << "x" << size.cy
+        << " position " << x << " 0\n";
+      x += size.cx;
+    }
+  }
+  if (chown(c->dir_.c_str(), uid, gid) != 0 || chmod(c->dir_.c_str(), 0700) != 0 ||
+      chown(config.c_str(), uid, gid) != 0) {
+    error = "cannot hand the runtime directory to the compositor's user";
+    return nullptr;
+  }
+  const std::string log = c->dir_ + "/compositor.log";
+  const pid_t parent = getpid();
+  c->pid_ = fork();
+  if (c->pid_ == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) _exit(127);
+    const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd >= 0) dup2(fd, 1), dup2(fd, 2);
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0))
+      _exit(126);
+    const std::string runtime = "XDG_RUNTIME_DIR=" + c->dir_;
+    const std::string home = "HOME=" + c->dir_;
+    const std::string outputs = "WLR_HEADLESS_OUTPUTS=" + std::to_string(o.outputs.size());
+    std::vector<std::string> env = {runtime, home, "PATH=/usr/bin:/bin"};
+    std::vector<std::string> argv;
+    if (o.kind == Kind::Sway) {
+      env.insert(env.end(), {"WLR_BACKENDS=headless", "WLR_LIBINPUT_NO_DEVICES=1",
+                             "WLR_RENDERER=pixman", outputs});
+      argv = {"sway", "-c", config};
+    } else {
+      argv = {"weston", "--backend=headless-backend.so", "--socket=wayland-1", "--idle-time=0"};
+    }
+    std::vector<char*> cenv, cargv;
+    for (auto& e : env) cenv.push_back(e.data());
+    cenv.push_back(nullptr);
+    for (auto& a : argv) cargv.push_back(a.data());
+    cargv.push_back(nullptr);
+    execvpe(cargv[0], cargv.data(), cenv.data());
+    _exit(127);
+  }
+  if (c->pid_ < 0) {
+    error = "cannot fork";
+    return nullptr;
+  }
+  // Up when its socket answers; a compositor that died says so in its log.
+  const auto until = std::chrono::steady_clock::now() + 30s;
+  while (std::chrono::steady_clock::now() < until) {
+    int status = 0;
+    if (waitpid(c->pid_, &status, WNOHANG) == c->pid_) {
+      c->pid_ = -1;
+      error = "the compositor ended at start:\n" + c->Log();
+      return nullptr;
+    }
+    for (const auto& e : std::filesystem::directory_iterator(c->dir_)) {
+      const std::string name = e.path().filename();
+      if (name.rfind("wayland-", 0) == 0 && e.is_socket() && Answers(c->dir_, name)) {
+        c->display_ = name;
+        return c;
+      }
+    }
+    std::this_thread::sleep_for(20ms);
+  }
+  error = "the compositor's socket did not answer:\n" + c->Log();
+  return nullptr;
+}
+
+Compositor::~Compositor() {
+  if (pid_ > 0) {
+    kill(pid_, SIGTERM);
+    int status = 0;
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    while (waitpid(pid_, &status, WNOHANG) != pid_) {
+      if (std::chrono::steady_clock::now() > until) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, &status, 0);
+        break;
+      }
+      std::this_thread::sleep_for(10ms);
+    }
+  }
+  if (!dir_.empty()) std::filesystem::remove_all(dir_);
+}
+
+std::string Compositor::Log() const {
+  std::ifstream f(dir_ + "/compositor.log");
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+void Compositor::Export() const {
+  setenv("WAYLAND_DISPLAY", display_.c_str(), 1);
+  setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
+  unsetenv("DISPLAY");
+}
+
+std::string Compositor::SwaySocket() const {
+  for (const auto& e : std::filesystem::directory_iterator(dir_)) {
+    const std::string name = e.path().filename();
+    if (name.rfind("sway-ipc.", 0) == 0) return e.path();
+  }
+  return "";
+}
+
+}  // namespace wltest

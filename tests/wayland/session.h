@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: MIT
+// The real program on a private headless compositor: the compositor (compositor.h), the
+// program in a temporary directory of its own (its profile, its output), the tests' pointer,
+// keys through wtype, screenshots through grim and sway's window tree through swaymsg. The
+// program is ended in order after every test; a test fails when it did not end so, or when its
+// output holds a sanitizer's report.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "wayland/compositor.h"
+#include "wayland/pointer.h"
+#include "wayland/shot.h"
+
+namespace wltest {
+
+using namespace std::chrono_literals;
+
+class Session : public ::testing::Test {
+ public:
+  struct Box {
+    int x = 0, y = 0, cx = 0, cy = 0;
+  };
+
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  CompositorOptions options;
+  std::unique_ptr<Compositor> compositor;
+  std::unique_ptr<VirtualPointer> pointer;
+  std::string dir;  // the program's working directory
+  pid_t app = -1;
+  std::chrono::milliseconds patience = 30s;
+  int expectedStatus = 0;  // what the program's end must be
+
+  // Starts the program; with `window`, waits until sway shows its main window.
+  void StartApp(bool window = true);
+  // Its exit status once it has ended by itself, -1 when it did not within `limit`.
+  int WaitExit(std::chrono::milliseconds limit);
+  // SIGTERM and the wait for its end: what went wrong, "" when it ended with status 0.
+  std::string EndApp();
+  std::string Output() const;
+  bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 0ms);
+  // sway's window tree (swaymsg -t get_tree), "" when it cannot be had.
+  std::string Tree() const;
+  // The content of the window titled `title` in layout pixels (y down), from sway's tree;
+  // empty when it has none.
+  Box Content(const std::string& title) const;
+  // Waits until that window stands drawn where sway says: its content's lower-right corner of
+  // colour `corner` in a screenshot, in the same place twice. Empty when it did not.
+  Box Shown(const std::string& title, uint32_t corner = 0xCCCCCC);
+  // A command's standard output.
+  static std::string Capture(const std::string& command);
+  // wtype's key `name` (an XKB keysym name), pressed and released.
+  void Key(const char* name);
+  // Several keys, one after the other ("F10 Down Return").
+  void Keys(const std::string& names);
+  // Asks sway to close the main window, as its close button does.
+  void CloseMainWindow();
+  std::string Profile() const;
+  bool Black();  // the whole layout black in a screenshot
+  // A screenshot kept as <name>.png in the folder NOCTRA_SHOTS names, to look at; none without.
+  void Keep(const std::string& name);
+  int layoutWidth() const;
+  int layoutHeight() const;
+
+ private:
+  bool started_ = false;
+  int status_ = -1;
+};
+
+}  // namespace wltest
