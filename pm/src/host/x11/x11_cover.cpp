@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The cover (blank) window: one override-redirect window over the whole root, black from its
 // background, kept on top, with its own cursor and the keyboard and pointer grabs; the root's
-// events it needs while it is there. Painting entry points for every window sit here too, and a
-// cover's paints skip the black that its background shows already.
+// events it needs while it is there.
 #include <xcb/render.h>
 
 #include <algorithm>
@@ -16,13 +15,9 @@
 namespace pm::host::x11 {
 namespace {
 
-constexpr uint16_t kGrabPointerEvents =
-    XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION;
-constexpr uint32_t kGrabRetryMs = 1000;
 // Windows above the cover are kept only while a cover is on the screen, and only so many: past
 // the bound the cover is raised for any that comes.
 constexpr size_t kMaxAbove = 64;
-constexpr Argb kOpaqueBlack = 0xFF000000;  // the cover's background
 
 }  // namespace
 
@@ -50,45 +45,6 @@ void X11Host::CreateCover(HostWindow& hw) {
   WatchRoot(true);
   const uint32_t bypass[] = {1};
   SetItems(c, xid, conn_.atoms().netWmBypassCompositor, XCB_ATOM_CARDINAL, bypass);
-}
-
-void X11Host::Focus(xcb_window_t xid, uint8_t revertTo) {
-  xcb_set_input_focus(conn_.xcb(), revertTo, xid, XCB_CURRENT_TIME);
-}
-
-void X11Host::Activate(WindowId w) {
-  HostWindow* hw = Find(w);
-  if (hw == nullptr || !Alive()) return;
-  Raise(hw->xid);
-  if (hw->kind == WindowKind::Popup) {
-    // A pull-down is raised, never focused: the keys stay with its frame.
-  } else if (hw->kind == WindowKind::Cover) {
-    // Where the keys were before the cover came, to give them back when it goes: asked before
-    // the focus moves, answered with the grabs' replies.
-    std::optional<xcb_get_input_focus_cookie_t> before;
-    if (!hw->focusAsked) {
-      hw->focusAsked = true;
-      before = xcb_get_input_focus(conn_.xcb());
-    }
-    // The focus first, so keys reach it even when another client keeps the keyboard grab from
-    // us; the grabs then make sure nothing else gets them.
-    if (hw->shown) Focus(hw->xid, XCB_INPUT_FOCUS_POINTER_ROOT);
-    aboveCover_.clear();  // raised above them all
-    hw->wantGrab = true;
-    hw->grabEachTick = false;
-    hw->grabUntil = NowMs() + kGrabRetryMs;
-    TryGrabs(NowMs());
-    if (before) KeepFocusBefore(*before);
-  } else {
-    SendToRoot(conn_.xcb(), conn_.root(), hw->xid, conn_.atoms().netActiveWindow,
-               {1u, XCB_CURRENT_TIME, 0u});
-    if (hw->mapped) {
-      Focus(hw->xid, XCB_INPUT_FOCUS_PARENT);
-    } else if (!WindowManagerRuns()) {
-      hw->focusOnMap = true;  // nobody else will give it the focus once it is on the screen
-    }
-  }
-  conn_.Flush();
 }
 
 // Another client (a menu, another locker) may hold a grab for a moment; retry from the wait
@@ -237,74 +193,6 @@ void X11Host::CoverTick() {
     RaiseCovers();
   }
   TryGrabs(NowMs(), true);
-}
-
-void X11Host::SetCursor(WindowId w, const Image& image, Point hotSpot) {
-  HostWindow* hw = Find(w);
-  if (hw == nullptr || !Alive()) return;
-  xcb_connection_t* c = conn_.xcb();
-  xcb_cursor_t cursor = XCB_NONE;
-  xcb_pixmap_t pm = 0;
-  xcb_render_picture_t pic = 0;
-  if (UploadArgb(conn_.draw(), image, pm, pic)) {
-    // The hot spot is in PM terms: measured from the image's lower-left corner.
-    auto hx = static_cast<uint16_t>(std::clamp(hotSpot.x, 0, image.cx - 1));
-    auto hy = static_cast<uint16_t>(std::clamp(image.cy - 1 - hotSpot.y, 0, image.cy - 1));
-    cursor = xcb_generate_id(c);
-    xcb_render_create_cursor(c, cursor, pic, hx, hy);
-    xcb_render_free_picture(c, pic);
-    xcb_free_pixmap(c, pm);
-  }
-  const uint32_t value[] = {cursor};
-  xcb_change_window_attributes(c, hw->xid, XCB_CW_CURSOR, value);
-  if (hw->pointerGrabbed)
-    xcb_change_active_pointer_grab(c, cursor, XCB_CURRENT_TIME, kGrabPointerEvents);
-  if (hw->cursor != 0) xcb_free_cursor(c, hw->cursor);
-  hw->cursor = cursor;
-  conn_.Flush();
-}
-
-Surface* X11Host::BeginPaint(WindowId w) {
-  HostWindow* hw = Find(w);
-  if (hw == nullptr) return nullptr;
-  if (!Alive()) return &nullSurface_;
-  if (!hw->surface) hw->surface = std::make_unique<WindowSurface>(conn_.draw(), hw->xid, *glyphs_);
-  hw->surface->Begin(hw->content.cy);
-  if (hw->kind == WindowKind::Cover) {
-    coverSurface_.Use(*hw->surface, hw->drawnOn);
-    return &coverSurface_;
-  }
-  return hw->surface.get();
-}
-
-void CoverSurface::FillRect(const Rect& r, Argb colour) {
-  if (!*drawn_ && colour == kOpaqueBlack) return;  // the server's background shows that already
-  *drawn_ = true;
-  window_->FillRect(r, colour);
-}
-
-void CoverSurface::DrawMask(Point at, const Mask& mask, Argb colour) {
-  *drawn_ = true;
-  window_->DrawMask(at, mask, colour);
-}
-
-void CoverSurface::DrawGlyphs(std::span<const PlacedGlyph> glyphs, Argb colour) {
-  *drawn_ = true;
-  window_->DrawGlyphs(glyphs, colour);
-}
-
-void CoverSurface::DrawImage(Point at, const Image& image) {
-  *drawn_ = true;
-  window_->DrawImage(at, image);
-}
-
-void CoverSurface::DrawLine(Point from, Point to, Argb colour) {
-  *drawn_ = true;
-  window_->DrawLine(from, to, colour);
-}
-
-void X11Host::EndPaint(WindowId w) {
-  if (Find(w) != nullptr) conn_.Flush();
 }
 
 }  // namespace pm::host::x11

@@ -28,6 +28,12 @@
 
 namespace pm::host::x11 {
 
+// The grabs of a cover and a pull-down: the pointer events they take, and how long a grab that
+// another client holds is retried from the wait.
+constexpr uint16_t kGrabPointerEvents =
+    XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION;
+constexpr uint32_t kGrabRetryMs = 1000;
+
 struct HostWindow {
   WindowKind kind = WindowKind::Frame;
   xcb_window_t xid = 0;

@@ -10,12 +10,6 @@
 #include "host/x11/x11_wire_fit.h"
 
 namespace pm::host::x11 {
-namespace {
-
-constexpr uint32_t kGrabRetryMs = 1000;
-
-}  // namespace
-
 void X11Host::CreatePopup(HostWindow& hw) {
   xcb_connection_t* c = conn_.xcb();
   const int64_t top = int64_t{screen_.cy} - (int64_t{hw.outer.y} + std::max(1, hw.outer.cy));
