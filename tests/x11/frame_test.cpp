@@ -452,6 +452,7 @@ TEST_F(FrameTest, DrawingReachesTheScreenRightSideUp) {
   s->SetClip({150, 0, 10, 10});
   s->FillRect({0, 0, 200, 100}, 0xFF000000);
   host->EndPaint(w);
+  SyncHost();
 
   struct Probe {
     int x, y;

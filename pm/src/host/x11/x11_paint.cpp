@@ -52,8 +52,10 @@ void CoverSurface::DrawLine(Point from, Point to, Argb colour) {
   window_->DrawLine(from, to, colour);
 }
 
+// Nothing is flushed: the paints of a turn of the queue go out together when the program next
+// waits.
 void X11Host::EndPaint(WindowId w) {
-  if (Find(w) != nullptr) conn_.Flush();
+  if (HostWindow* hw = Find(w); hw != nullptr && hw->surface) hw->surface->Finish();
 }
 
 }  // namespace pm::host::x11

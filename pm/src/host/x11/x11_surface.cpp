@@ -88,8 +88,19 @@ WindowSurface::~WindowSurface() {
 }
 
 void WindowSurface::Begin(int32_t height) {
+  SendFills();
   flip_ = Flip{height};
   want_ = ServerClip{};
+}
+
+void WindowSurface::Finish() { SendFills(); }
+
+void WindowSurface::SendFills() {
+  if (fills_.empty()) return;
+  if (!dead_) {
+    xcb_poly_fill_rectangle(c_, window_, gc_, static_cast<uint32_t>(fills_.size()), fills_.data());
+  }
+  fills_.clear();
 }
 
 void WindowSurface::SetClip(const Rect& clip) {
@@ -99,6 +110,9 @@ void WindowSurface::SetClip(const Rect& clip) {
 }
 
 void WindowSurface::GcReady(std::optional<Argb> colour) {
+  if (!fills_.empty() && (gcClip_ != want_ || (colour && foreground_ != Pixel(*colour)))) {
+    SendFills();
+  }
   if (gcClip_ != want_) {
     if (want_.none) {
       const uint32_t none[] = {XCB_NONE};
@@ -116,6 +130,7 @@ void WindowSurface::GcReady(std::optional<Argb> colour) {
 }
 
 void WindowSurface::PictureReady() {
+  SendFills();  // drawn before what comes now
   if (pictureClip_ == want_) return;
   if (want_.none) {
     const uint32_t none[] = {XCB_NONE};
@@ -144,7 +159,7 @@ void WindowSurface::FillRect(const Rect& r, Argb colour) {
   const xcb_rectangle_t rect = XRect(r.x, flip_.Y(r.y, r.cy), r.cx, r.cy);
   if ((colour >> 24) == 0xFF || picture_ == 0) {
     GcReady(colour);
-    xcb_poly_fill_rectangle(c_, window_, gc_, 1, &rect);
+    fills_.push_back(rect);
     return;
   }
   PictureReady();
@@ -187,6 +202,7 @@ void WindowSurface::DrawImage(Point at, const Image& image) {
 void WindowSurface::DrawLine(Point from, Point to, Argb colour) {
   if (dead_) return;
   GcReady(colour);
+  SendFills();
   // Zero-width lines with the default CapButt include both end points.
   const xcb_segment_t s = {Coord(from.x), Coord(flip_.Y(from.y)), Coord(to.x),
                            Coord(flip_.Y(to.y))};

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "host/host.h"
 #include "host/x11/x11_display.h"
@@ -39,7 +40,8 @@ struct ServerClip {
 
 // The core sets the clip before every drawing call, mostly to the one it had: the GC's and the
 // picture's clip and the GC's colour go to the server only when a drawing that uses them needs
-// another than they have.
+// another than they have. Opaque fills in one colour and clip, one after the other, go out as
+// one PolyFillRectangle: before any other drawing, and when the paint ends (Finish).
 class WindowSurface final : public Surface {
  public:
   WindowSurface(const DrawTarget& target, xcb_window_t window, GlyphCache& glyphs);
@@ -49,6 +51,8 @@ class WindowSurface final : public Surface {
 
   // Starts a paint: the content is `height` high, the clip is the whole window.
   void Begin(int32_t height);
+  // Ends it: what is still gathered goes to the server.
+  void Finish();
 
   void SetClip(const Rect& clip) override;
   void FillRect(const Rect& r, Argb colour) override;
@@ -58,13 +62,17 @@ class WindowSurface final : public Surface {
   void DrawLine(Point from, Point to, Argb colour) override;
 
   // The connection is gone: no request from now on.
-  void Abandon() { dead_ = true; }
+  void Abandon() {
+    dead_ = true;
+    fills_.clear();
+  }
   // The picture the surface draws through (0 without the extension).
   xcb_render_picture_t picture() const { return picture_; }
   // The window was destroyed by somebody else, and its picture with it: draw nothing more.
   void WindowGone() {
     dead_ = true;
     picture_ = 0;
+    fills_.clear();
   }
 
  private:
@@ -72,6 +80,8 @@ class WindowSurface final : public Surface {
   // The GC with the clip asked for (and the colour, when given), the picture with the clip.
   void GcReady(std::optional<Argb> colour = std::nullopt);
   void PictureReady();
+  // Sends the opaque fills gathered so far.
+  void SendFills();
 
   const DrawTarget& target_;
   xcb_connection_t* c_;
@@ -84,6 +94,7 @@ class WindowSurface final : public Surface {
   std::optional<ServerClip> gcClip_;
   std::optional<ServerClip> pictureClip_;
   std::optional<uint32_t> foreground_;
+  std::vector<xcb_rectangle_t> fills_;  // in the GC's colour and clip
   bool dead_ = false;
 };
 
