@@ -207,11 +207,15 @@ class Probe {
 
   // Dispatches until `done` holds, or fails after `limitMs`.
   void Until(const std::function<bool()>& done, double limitMs, const char* what) {
+    if (!Within(done, limitMs)) Fail(std::string("timed out waiting for ") + what);
+  }
+  // The same, false after `limitMs`.
+  bool Within(const std::function<bool()>& done, double limitMs) {
     const double until = NowMs() + limitMs;
     while (!done()) {
       ReapWtype();
       const double left = until - NowMs();
-      if (left <= 0) Fail(std::string("timed out waiting for ") + what);
+      if (left <= 0) return false;
       while (wl_display_prepare_read(display_) != 0) wl_display_dispatch_pending(display_);
       wl_display_flush(display_);
       pollfd fds[2] = {{wl_display_get_fd(display_), POLLIN, 0}, {fifo_, POLLIN, 0}};
@@ -224,6 +228,7 @@ class Probe {
       if (wl_display_dispatch_pending(display_) < 0) Fail("the compositor went away");
       if (n > 0 && fifo_ >= 0 && (fds[1].revents & POLLIN)) ReadFifo();
     }
+    return true;
   }
 
   // The peer's next line, with the time it came.
@@ -261,13 +266,12 @@ class Probe {
       if (s->ok && match(s->pixels)) return s->shownAt;
     }
   }
-  // A still desktop: the same pixels in two shots in a row.
+  // A still desktop: a shot, and no change on the screen for half a second after it.
   std::vector<uint32_t> Still() {
-    auto a = Now();
-    for (int i = 0; i < 50; ++i) {
-      auto b = Now();
-      if (Same(b->pixels, a->pixels)) return b->pixels;
-      a = std::move(b);
+    for (int i = 0; i < 60; ++i) {
+      auto now = Now();
+      auto change = std::make_unique<Shot>(g_, true);
+      if (!Within([&] { return change->done; }, 500)) return now->pixels;
     }
     Fail("the desktop does not stand still");
   }
@@ -466,7 +470,7 @@ int Together(Probe& p) {
   const double pressed = p.AwaitResumed();
   double back = 0, on = 0, next = 0;
   std::unique_ptr<Shot> mine, theirs;
-  p.Until(
+  const bool both = p.Within(
       [&] {
         for (std::pair<std::string, double> l; !on && p.Pop(l);)
           if (l.first == "on") on = l.second;
@@ -484,7 +488,11 @@ int Together(Probe& p) {
         }
         return back > 0 && next > 0;
       },
-      10000, "both desktops back");
+      10000);
+  if (!both) {
+    Fail(std::string("timed out waiting for ") + (back ? "" : "noctra's desktop back ") +
+         (on ? "" : "the peer's command ") + (on && !next ? "a frame after the peer's" : ""));
+  }
   p.Finish();
   std::printf(
       "# key -> desktop: noctra's %.1f ms; the peer's command done %.1f ms, its next "
