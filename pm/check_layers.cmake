@@ -7,9 +7,10 @@
 # Rules, for an #include of either form ("" or <>):
 #   - no path climbs out of a folder with `..` (it would go round the include views and the
 #     rules below);
-#   - Wayland headers (wayland-*.h and the generated *-client-protocol.h) and the Wayland host's
-#     own only in the Wayland host, pm/src/host/wayland/, its tests (tests/wayland) and, for its
-#     entry, the process start; xkbcommon/ in both hosts; of the X11 host the Wayland host uses
+#   - Wayland headers (wayland-*.h and the generated *-client-protocol.h) only in the Wayland
+#     host, pm/src/host/wayland/, its tests (tests/wayland) and bench/ (clients of their own that
+#     look at the screen and drive the compositor); the Wayland host's own headers only there
+#     (not bench/) and, for its entry, the process start; xkbcommon/ in both hosts; of the X11 host the Wayland host uses
 #     only the pure headers x11_keys.h and x11_signals.h;
 #   - X headers (X11/, xcb/, xkbcommon/) and the X11 host's own headers only in the X11 host,
 #     pm/src/host/x11/, and in the programs that are X clients of their own to look at or drive
@@ -41,7 +42,7 @@ foreach(f ${files})
   if(NOT rel MATCHES "^(pm/src/host/x11|pm/src/host/wayland|tests/x11|tests/xenv|tests/e2e|bench)/")
     forbid("xkbcommon/")
   endif()
-  if(NOT rel MATCHES "^(pm/src/host/wayland|tests/wayland)/")
+  if(NOT rel MATCHES "^(pm/src/host/wayland|tests/wayland|bench)/")
     forbid("wayland-[a-z-]*[.]h|[a-z0-9-]*-client-protocol[.]h")
   endif()
   if(NOT rel MATCHES "^(pm/src/host/wayland|tests/wayland)/" AND NOT rel STREQUAL "pm/src/start/main.cpp")
