@@ -12,9 +12,11 @@
 #     (FT_FREETYPE_H, ...) in tools/, where its documentation asks for them;
 #   - the path is relative: an absolute one (/.../pm/src/host/host.h) goes round the include
 #     views, as does one that climbs out of a folder with `..`;
-#   - Wayland headers (wayland-*.h and the generated *-client-protocol.h) and the Wayland host's
-#     own only in the Wayland host, pm/src/host/wayland/, its tests (tests/wayland) and, for its
-#     entry, the process start; xkbcommon/ in both hosts; of the X11 host the Wayland host uses
+#   - Wayland headers (wayland-*.h and the generated *-client-protocol.h) only in the Wayland
+#     host, pm/src/host/wayland/, its tests (tests/wayland) and bench/ (clients of their own that
+#     look at the screen and drive the compositor); the Wayland host's own headers only there
+#     (not bench/) and, for its entry, the process start; xkbcommon/ in both hosts; of the X11
+#     host the Wayland host uses
 #     only the pure headers x11_keys.h and x11_signals.h;
 #   - X headers (X11/, xcb/, xkbcommon/) and the X11 host's own headers only in the X11 host,
 #     pm/src/host/x11/, and in the programs that are X clients of their own to look at or drive
@@ -76,7 +78,7 @@ foreach(f ${files})
   if(NOT rel MATCHES "^(pm/src/host/x11|pm/src/host/wayland|tests/x11|tests/xenv|tests/e2e|bench)/")
     forbid("[<\"]xkbcommon/" "the keyboard library belongs to the hosts")
   endif()
-  if(NOT rel MATCHES "^(pm/src/host/wayland|tests/wayland)/")
+  if(NOT rel MATCHES "^(pm/src/host/wayland|tests/wayland|bench)/")
     forbid("[<\"]([^\">]*/)?(wayland-[a-z-]*[.]h|[a-z0-9-]*-client-protocol[.]h)"
       "Wayland headers belong to the Wayland host")
   endif()
