@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Connect, the clock, the screen, the pointer, the key table and the desktop's news of the
-// Wayland host.
+// Wayland host: the idle protocol's and the session bus's (pm/src/bus), which deliver nothing
+// to the core; the tick takes them.
 //
 // A compositor that answers but offers no layer shell or no idle protocol (weston, mutter)
 // cannot host a blanker: no program can cover its screen or see its user's input. The host says
@@ -67,8 +68,10 @@ bool WaylandHost::Init(std::string& error) {
   outputs_.changed = false;
   desktop_ = outputs_.Desktop();
   pointerPm_ = {desktop_.cx / 2, desktop_.cy / 2};
+  lastInputMs_ = NowMs();
   WatchIdle();
   PlaceCorners();
+  bus_.Open();
   wl_display_flush(display_);
   return true;
 }
@@ -150,13 +153,10 @@ void WaylandHost::KeyTable(std::span<uint8_t, 256> table) {
 }
 
 DesktopNews WaylandHost::TakeDesktopNews() {
-  DesktopNews n;
-  if (partner_) n = partner_->TakeNews();
+  DesktopNews n = bus_.TakeNews();
   n.activity = n.activity || resumed_ || !idle_;
   resumed_ = false;
   return n;
 }
-
-void WaylandHost::Join(std::unique_ptr<WaitPartner> partner) { partner_ = std::move(partner); }
 
 }  // namespace pm::host::wayland

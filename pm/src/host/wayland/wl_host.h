@@ -5,7 +5,8 @@
 // drawing), wl_toplevel.cpp (frames as xdg_toplevels), wl_popup.cpp (pull-downs as xdg_popups),
 // wl_cover.cpp (the blank window: a layer surface per output), wl_corner.cpp (the surfaces that
 // tell the pointer is in a corner), wl_idle.cpp (the compositor's idle notifications),
-// wl_pointer.cpp, wl_keyboard.cpp (the seat's input) and wl_wait.cpp (the one wait).
+// wl_pointer.cpp, wl_keyboard.cpp (the seat's input) and wl_wait.cpp (the one wait). It serves
+// the session bus too (bus::Desktop, wl_idle.cpp), whose descriptor joins the one wait.
 //
 // There is no global pointer position or key state on Wayland: the host knows the pointer and
 // the keys over its own surfaces only. The corners of the desktop carry small transparent
@@ -21,11 +22,11 @@
 #include <string>
 #include <vector>
 
+#include "bus/session_bus.h"
 #include "host/headless/raster.h"
 #include "host/host.h"
 #include "host/wayland/wl_keyboard.h"
 #include "host/wayland/wl_outputs.h"
-#include "host/wayland/wl_partner.h"
 #include "host/wayland/wl_registry.h"
 #include "host/wayland/wl_shm_buffers.h"
 #include "host/x11/x11_signals.h"
@@ -101,7 +102,7 @@ struct HostWindow {
   ShowState reportedState = ShowState::Normal;
 };
 
-class WaylandHost final : public Host {
+class WaylandHost final : public Host, private bus::Desktop {
  public:
   WaylandHost() = default;
   ~WaylandHost() override;
@@ -133,9 +134,6 @@ class WaylandHost final : public Host {
   Surface* BeginPaint(WindowId w) override;
   void EndPaint(WindowId w) override;
 
-  // A service that joins the wait (the session bus's): polled beside the display.
-  void Join(std::unique_ptr<WaitPartner> partner);
-
   // The listeners' way in (each file's own handlers call these).
   void SeatCapabilities(uint32_t caps);
   HostWindow* Find(WindowId w);
@@ -164,6 +162,8 @@ class WaylandHost final : public Host {
   void KeyRepeat(int32_t rate, int32_t delay);
   // wl_idle.cpp.
   void IdleChanged(bool idle);
+  // Input the seat gave one of our surfaces: the user is there now.
+  void SawInput() { lastInputMs_ = NowMs(); }
 
  private:
   // wl_window.cpp
@@ -186,6 +186,10 @@ class WaylandHost final : public Host {
   void PlaceCorners();
   // wl_idle.cpp
   void WatchIdle();
+  // What the bus asks of this display (wl_idle.cpp).
+  uint32_t IdleMs() override;
+  void Inhibited(bool held) override;
+  void UserActive() override;
   // wl_pointer.cpp / wl_keyboard.cpp
   int Deliver(HostEvents& sink);  // how many events the sink was told
   SurfaceTag* TagOf(wl_surface* s) const;
@@ -199,7 +203,6 @@ class WaylandHost final : public Host {
   void FollowOutputs();
 
   wl_display* display_ = nullptr;
-  std::unique_ptr<WaitPartner> partner_;
   Globals g_;
   Outputs outputs_;
   x11::SignalPipe signals_;
@@ -238,8 +241,11 @@ class WaylandHost final : public Host {
   std::bitset<16> latchedButtons_;
   bool idle_ = false;
   bool resumed_ = false;
+  uint32_t lastInputMs_ = 0;  // the last input as the host knows it: the idle time's start
   bool lost_ = false;
   bool lostTold_ = false;
+  // Last: it goes first, while the display it tells of is still whole.
+  bus::SessionBus bus_{*this};
 };
 
 }  // namespace pm::host::wayland

@@ -4,6 +4,9 @@
 // ("resumed"); a tick that finds the user not idle, or resumed since the tick before, has seen
 // activity, as the server's idle time says on X11. The compositor holds the notification off
 // while a program's idle inhibitor is honoured, so a film keeps the wait away.
+//
+// What the session bus asks of this display is here too: the idle time, as well as the host
+// knows it (the compositor tells only that the user went idle, a timeout after the last input).
 #include "host/wayland/wl_host.h"
 
 namespace pm::host::wayland {
@@ -36,8 +39,22 @@ void WaylandHost::WatchIdle() {
 }
 
 void WaylandHost::IdleChanged(bool idle) {
-  if (!idle) resumed_ = true;
+  const uint32_t now = NowMs();
+  if (!idle) {
+    resumed_ = true;
+    lastInputMs_ = now;
+  } else if (static_cast<int32_t>(now - kIdleTimeoutMs - lastInputMs_) > 0) {
+    lastInputMs_ = now - kIdleTimeoutMs;  // no input for the timeout, by the compositor's word
+  }
   idle_ = idle;
 }
+
+uint32_t WaylandHost::IdleMs() { return idle_ ? NowMs() - lastInputMs_ : 0; }
+
+// The compositor's idle inhibitor is the players' own way; a client has nothing to suspend.
+void WaylandHost::Inhibited(bool) {}
+
+// No client can reset the compositor's idle time; the next input does.
+void WaylandHost::UserActive() {}
 
 }  // namespace pm::host::wayland

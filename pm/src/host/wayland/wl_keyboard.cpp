@@ -105,6 +105,7 @@ void WaylandHost::KeyboardFocus(wl_surface* s, bool in) {
 }
 
 void WaylandHost::KeyboardKey(uint32_t serial, uint32_t key, bool down) {
+  SawInput();
   const uint32_t kc = key + 8;
   if (kc >= 256) return;
   if (down) inputSerial_ = serial;

@@ -98,6 +98,7 @@ void WaylandHost::PointerLeave(wl_surface* s) {
 
 void WaylandHost::PointerMotion(double x, double y) {
   if (pointerOn_ == nullptr) return;
+  SawInput();
   const Point local{static_cast<int32_t>(x), static_cast<int32_t>(y)};
   pointerLocal_ = local;
   if (pointerOn_->role != Role::Window) {
@@ -119,6 +120,7 @@ void WaylandHost::PointerMotion(double x, double y) {
 }
 
 void WaylandHost::PointerButton(uint32_t serial, uint32_t button, bool down) {
+  SawInput();
   if (down) inputSerial_ = serial;
   const unsigned xb = XButton(button);
   buttonsDown_.set(xb, down);
@@ -139,6 +141,7 @@ void WaylandHost::PointerButton(uint32_t serial, uint32_t button, bool down) {
 // A wheel turn on a cover is a press of X's wheel button for the next key-table read, as on
 // X11: it ends a blanking that the compositor's idle notification does not.
 void WaylandHost::PointerAxis() {
+  SawInput();
   if (pointerOn_ && pointerOn_->role == Role::CoverPiece) latchedButtons_.set(4);
 }
 

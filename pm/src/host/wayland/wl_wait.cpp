@@ -4,7 +4,7 @@
 // over, so no window procedure runs inside libwayland's dispatch.
 //
 // Wait: deliver what is queued; else prepare to read, flush, poll the display, the signal pipe
-// and a joined service until the deadline, read and dispatch. A display that fails or hangs up
+// and the session bus until the deadline, read and dispatch. A display that fails or hangs up
 // is lost: the core hears DisplayLost once, which ends the program in order.
 #include <poll.h>
 
@@ -73,14 +73,9 @@ void WaylandHost::Wait(std::optional<uint32_t> deadlineMs, HostEvents& sink) {
       const int left = std::max(0, static_cast<int32_t>(*repeatAt_ - now));
       timeout = timeout < 0 ? left : std::min(timeout, left);
     }
-    if (partner_) {
-      partner_->SetBlanked(CoverShown());
-      const int t = partner_->TimeoutMs();
-      if (t >= 0) timeout = timeout < 0 ? t : std::min(timeout, t);
-    }
-    pollfd fds[3] = {{signals_.readFd(), POLLIN, 0},
-                     {-1, POLLIN, 0},
-                     {partner_ ? partner_->fd() : -1, partner_ ? partner_->events() : short{0}, 0}};
+    bus_.SetBlanked(CoverShown());
+    pollfd fds[3] = {{signals_.readFd(), POLLIN, 0}, {-1, POLLIN, 0}, {-1, 0, 0}};
+    bus_.BeforePoll(fds[2], timeout);
     bool reading = false;
     if (!lost_) {
       // The program has done what it could: what it painted goes to the screen.
@@ -122,7 +117,10 @@ void WaylandHost::Wait(std::optional<uint32_t> deadlineMs, HostEvents& sink) {
       if (!lost_ && wl_display_dispatch_pending(display_) < 0) lost_ = true;
       if (!lost_) wl_display_flush(display_);
     }
-    if (partner_) partner_->Ready(fds[2].revents);
+    const bool asked = bus_.Asked();
+    bus_.AfterPoll(fds[2]);
+    // SetActive is answered now, not at the next look: the wait ends with it.
+    if (!asked && bus_.Asked()) Queue([](HostEvents& s) { s.DesktopAsked(); });
     if ((fds[0].revents & POLLIN) && signals_.Drain()) {
       Queue([](HostEvents& s) { s.QuitRequested(QuitReason::Signal); });
     }
