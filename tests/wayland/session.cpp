@@ -37,6 +37,14 @@ int Session::layoutHeight() const {
   return cy;
 }
 
+std::string Session::CallService(const std::string& method, const std::string& args) const {
+  if (!bus) return "";
+  return Capture("gdbus call --address '" + bus->address() +
+                 "' --dest org.freedesktop.ScreenSaver --object-path /org/freedesktop/ScreenSaver"
+                 " --method org.freedesktop.ScreenSaver." +
+                 method + " " + args + " 2>/dev/null");
+}
+
 std::string Session::Capture(const std::string& command) {
   std::unique_ptr<FILE, int (*)(FILE*)> p(popen(command.c_str(), "r"), pclose);
   if (!p) return "";
@@ -50,6 +58,11 @@ std::string Session::Capture(const std::string& command) {
 void Session::SetUp() {
   const char* tool = options.kind == Kind::Sway ? "sway" : "weston";
   if (!OnPath(tool) || !OnPath("grim")) GTEST_SKIP() << tool << " or grim is not installed";
+  // The bus before the compositor's environment, which it does not need.
+  if (sessionBus) {
+    bus = std::make_unique<xenv::BusDaemon>();
+    ASSERT_FALSE(bus->address().empty()) << "dbus-daemon did not start";
+  }
   std::string error;
   compositor = Compositor::Start(options, error);
   ASSERT_TRUE(compositor) << error;
@@ -69,6 +82,7 @@ void Session::TearDown() {
   if (HasFailure() && compositor) std::cerr << "The compositor's output:\n" << compositor->Log();
   pointer.reset();
   compositor.reset();
+  bus.reset();
   if (!dir.empty()) std::filesystem::remove_all(dir);
 }
 
@@ -80,9 +94,11 @@ void Session::StartApp(bool window) {
   if (app == 0) {
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (getppid() != parent) _exit(127);
-    // The test's compositor or nothing: never an X display or a session bus of the caller's.
+    // The test's compositor and bus or nothing: never an X display or a session bus of the
+    // caller's.
     unsetenv("DISPLAY");
-    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/noctra-test-bus", 1);
+    setenv("DBUS_SESSION_BUS_ADDRESS",
+           bus ? bus->address().c_str() : "unix:path=/nonexistent/noctra-test-bus", 1);
     if (chdir(dir.c_str()) != 0) _exit(126);
     const int log = open("noctra.log", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (log >= 0) dup2(log, 1), dup2(log, 2);

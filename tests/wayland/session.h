@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The real program on a private headless compositor: the compositor (compositor.h), the
 // program in a temporary directory of its own (its profile, its output), the tests' pointer,
-// keys through wtype, screenshots through grim and sway's window tree through swaymsg. The
+// keys through wtype, screenshots through grim, sway's window tree through swaymsg and, when a
+// test asks, a private session bus. The
 // program is ended in order after every test; a test fails when it did not end so, or when its
 // output holds a sanitizer's report.
 #pragma once
@@ -17,6 +18,7 @@
 #include "wayland/compositor.h"
 #include "wayland/pointer.h"
 #include "wayland/shot.h"
+#include "xenv/bus_daemon.h"
 
 namespace wltest {
 
@@ -33,6 +35,8 @@ class Session : public ::testing::Test {
   void TearDown() override;
 
   CompositorOptions options;
+  bool sessionBus = false;  // a private session bus for the program, set before SetUp
+  std::unique_ptr<xenv::BusDaemon> bus;
   std::unique_ptr<Compositor> compositor;
   std::unique_ptr<VirtualPointer> pointer;
   std::string dir;  // the program's working directory
@@ -65,6 +69,9 @@ class Session : public ::testing::Test {
   // Asks sway to close the main window, as its close button does.
   void CloseMainWindow();
   std::string Profile() const;
+  // gdbus's call of the screen-saver service's `method` on the private bus: its printed reply,
+  // "" when the call failed.
+  std::string CallService(const std::string& method, const std::string& args = "") const;
   bool Black();  // the whole layout black in a screenshot
   // A screenshot kept as <name>.png in the folder NOCTRA_SHOTS names, to look at; none without.
   void Keep(const std::string& name);

@@ -41,6 +41,29 @@ TEST_F(OnSway, CornerBlanksAndAMoveOutEndsIt) {
   EXPECT_TRUE(WaitFor([&] { return !Black(); })) << "a move out of the corner left it black";
 }
 
+// The session bus's service, as on X11: asked to blank and to end it, and asked its state.
+class BusOnSway : public OnSway {
+ protected:
+  void SetUp() override {
+    sessionBus = true;
+    OnSway::SetUp();
+  }
+};
+
+TEST_F(BusOnSway, SetActiveBlanksAndEndsItAndGetActiveTells) {
+  StartApp();
+  ASSERT_TRUE(WaitFor([&] { return !CallService("GetActive").empty(); }))
+      << "the service was never offered\n"
+      << Output();
+  EXPECT_EQ(CallService("GetActive"), "(false,)\n");
+  EXPECT_EQ(CallService("SetActive", "true"), "(true,)\n");
+  ASSERT_TRUE(WaitFor([&] { return Black(); })) << "SetActive(true) did not blank\n" << Output();
+  EXPECT_EQ(CallService("GetActive"), "(true,)\n");
+  EXPECT_EQ(CallService("SetActive", "false"), "(true,)\n");
+  EXPECT_TRUE(WaitFor([&] { return !Black(); })) << "SetActive(false) left it black";
+  EXPECT_EQ(CallService("GetActive"), "(false,)\n");
+}
+
 TEST_F(OnSway, CloseFromTheCompositorSavesTheProfileAndEnds) {
   std::ofstream(dir + "/Noctra.INI") << "[\"Tarvo's Noctra!\"]\n\"Time To Wait\" = \"\\x07\"\n";
   StartApp();
