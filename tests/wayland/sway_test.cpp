@@ -62,6 +62,14 @@ TEST_F(BusOnSway, SetActiveBlanksAndEndsItAndGetActiveTells) {
   EXPECT_EQ(CallService("SetActive", "false"), "(true,)\n");
   EXPECT_TRUE(WaitFor([&] { return !Black(); })) << "SetActive(false) left it black";
   EXPECT_EQ(CallService("GetActive"), "(false,)\n");
+  // The idle time as the compositor tells it: seconds without input, 0 once input resumes.
+  const auto idleSeconds = [&] {
+    const std::string r = CallService("GetSessionIdleTime");
+    return r.rfind("(uint32 ", 0) == 0 ? std::atoi(r.c_str() + 8) : -1;
+  };
+  EXPECT_TRUE(WaitFor([&] { return idleSeconds() >= 2; })) << "the idle time did not grow";
+  pointer->Move(layoutWidth() / 2 + 40, 320);
+  EXPECT_TRUE(WaitFor([&] { return idleSeconds() == 0; })) << "input left the idle time running";
 }
 
 TEST_F(OnSway, CloseFromTheCompositorSavesTheProfileAndEnds) {
