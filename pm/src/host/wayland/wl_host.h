@@ -244,7 +244,7 @@ class WaylandHost final : public Host, private bus::Desktop {
   uint32_t lastInputMs_ = 0;  // the last input as the host knows it: the idle time's start
   bool lost_ = false;
   bool lostTold_ = false;
-  // Last: it goes first, while the display it tells of is still whole.
+  // The screen-saver service; last, so it closes before the members it asks of.
   bus::SessionBus bus_{*this};
 };
 
