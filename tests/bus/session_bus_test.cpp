@@ -47,7 +47,7 @@ class SessionBusTest : public ::testing::Test {
     ASSERT_FALSE(address_.empty()) << "dbus-daemon printed no address";
     setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
     service.emplace(desktop);
-    ASSERT_TRUE(service->Open());
+    ASSERT_TRUE(service->Open("noctra"));
     ASSERT_TRUE(Pump([&] { return service->Serving(); })) << "the name never came";
   }
   void TearDown() override {
@@ -302,7 +302,7 @@ TEST_F(SessionBusTest, ANameAlreadyOfferedIsTakenOnceItsOwnerLeavesIt) {
   sd_bus* peer = Peer();
   const std::string first = Owner(peer);
   testing::internal::CaptureStderr();
-  EXPECT_TRUE(second.Open());
+  EXPECT_TRUE(second.Open("noctra"));
   ASSERT_TRUE(Pump([&] { return !second.Asking(); })) << "the bus never answered";
   const std::string said = testing::internal::GetCapturedStderr();
   ASSERT_NE(Inhibit(peer), 0u);
@@ -416,7 +416,7 @@ TEST_P(SilentBus, HoldsNothingAndIsGivenUpWithOneLine) {
   auto start = Clock::now();
   std::optional<SessionBus> service(std::in_place, desktop);
   testing::internal::CaptureStderr();
-  EXPECT_TRUE(service->Open(300));
+  EXPECT_TRUE(service->Open("noctra", 300));
   EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500)) << "Open waited for the bus";
   while (service->Connected() && Clock::now() - start < std::chrono::seconds(5)) {
     pollfd slot{};
@@ -434,7 +434,7 @@ TEST_P(SilentBus, HoldsNothingAndIsGivenUpWithOneLine) {
   // A second service, ended while the bus still has not answered, ends at once.
   start = Clock::now();
   service.emplace(desktop);
-  EXPECT_TRUE(service->Open());
+  EXPECT_TRUE(service->Open("noctra"));
   service.reset();
   EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500)) << "the end waited for the bus";
   close(listener);

@@ -34,7 +34,8 @@ SessionBus::SessionBus(Desktop& desktop) : desktop_(desktop) {}
 // The display is going too (the host's own end): it is not told.
 SessionBus::~SessionBus() { Close(false); }
 
-bool SessionBus::Open(uint32_t patienceMs) {
+bool SessionBus::Open(std::string_view program, uint32_t patienceMs) {
+  program_ = program;
   Close();
   // Any peer may send a message of up to 128 MiB, which is read whole before it can be refused.
   // glibc would raise its mmap threshold to the size of such a block once it is freed, and keep
@@ -114,7 +115,8 @@ void SessionBus::AfterPoll(const pollfd& slot) {
   const uint64_t now = MonotonicUs();
   if (slot.revents != 0 || DeadlineUs() <= now) Process();
   if (bus_ != nullptr && nameRequest_ != nullptr && answerDueUs_ <= now) {
-    std::fprintf(stderr, "noctra: the session bus does not answer; not offering %s\n", kInterface);
+    std::fprintf(stderr, "%s: the session bus does not answer; not offering %s\n", program_.c_str(),
+                 kInterface);
     Close();
   }
 }

@@ -61,7 +61,8 @@ class SessionBus {
   // it away); waits for nothing. The service serves once the name is its own. Without a session
   // bus this is false and silent. Later, once on stderr: that another program has the name (it
   // is ours when that one leaves it), or that the bus gave no answer within `patienceMs`.
-  bool Open(uint32_t patienceMs = kPatienceMs);
+  // `program`: the program's name, which what the service tells on stderr begins with.
+  bool Open(std::string_view program, uint32_t patienceMs = kPatienceMs);
   bool Connected() const { return bus_ != nullptr; }
   // The name is ours and the methods are answered.
   bool Serving() const { return objects_[0] != nullptr; }
@@ -130,6 +131,7 @@ class SessionBus {
   std::vector<std::unique_ptr<Follow>> follows_;
   Inhibitions inhibitions_;
   host::DesktopNews news_;
+  std::string program_;  // what its lines on stderr begin with
   bool toldInhibited_ = false;
   bool blanked_ = false;
   uint32_t blankedAt_ = 0;

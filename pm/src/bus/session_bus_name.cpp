@@ -40,10 +40,10 @@ int SessionBus::NameAnswered(sd_bus_message* m) {
   answerDueUs_ = UINT64_MAX;
   if (const sd_bus_error* e = sd_bus_message_get_error(m)) {
     if (sd_bus_error_has_name(e, SD_BUS_ERROR_NO_REPLY))
-      std::fprintf(stderr, "noctra: the session bus does not answer; not offering %s\n",
-                   kInterface);
+      std::fprintf(stderr, "%s: the session bus does not answer; not offering %s\n",
+                   program_.c_str(), kInterface);
     else
-      std::fprintf(stderr, "noctra: the session bus refuses %s: %s\n", kInterface,
+      std::fprintf(stderr, "%s: the session bus refuses %s: %s\n", program_.c_str(), kInterface,
                    e->message ? e->message : e->name);
     Close();
     return 0;
@@ -54,9 +54,9 @@ int SessionBus::NameAnswered(sd_bus_message* m) {
     Serve();
   } else if (answer == 2) {
     std::fprintf(stderr,
-                 "noctra: %s is offered on the session bus by another program; offering it "
+                 "%s: %s is offered on the session bus by another program; offering it "
                  "once that program leaves it\n",
-                 kInterface);
+                 program_.c_str(), kInterface);
   }
   return 0;
 }

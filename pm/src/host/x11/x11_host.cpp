@@ -61,7 +61,7 @@ bool X11Host::Init(std::string_view program, std::string& error) {
   FindWindowManager();
   monitors_.Start(conn_.xcb(), conn_.root(), signals_.readFd());
   saver_.Start(conn_.xcb(), conn_.root());
-  bus_.Open();
+  bus_.Open(program);
   deferred_.reserve(64);
   conn_.Flush();
   return Alive();

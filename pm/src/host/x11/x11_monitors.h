@@ -24,8 +24,6 @@ class MonitorList {
   // on `root`; the monitors are read at the first InPm. `stopFd` (the signal pipe) ends a wait
   // for a reply.
   void Start(xcb_connection_t* c, xcb_window_t root, int stopFd);
-  // The first event number of RandR, 0 when the server has no RandR 1.5.
-  uint8_t firstEvent() const { return firstEvent_; }
   // Whether an event of this response type is one of RandR's notifications.
   bool IsNotify(int responseType) const;
   // A notification, or the root's configure: the monitors are read again at the next InPm.
