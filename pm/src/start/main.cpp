@@ -17,7 +17,7 @@ int main(int, char** argv) {
   const std::string_view name = pm::core::ProgramName();
   std::string error;
   pm::host::wayland::Outcome wayland = pm::host::wayland::Outcome::NoCompositor;
-  std::unique_ptr<pm::host::Host> host = pm::host::wayland::Connect(error, wayland);
+  std::unique_ptr<pm::host::Host> host = pm::host::wayland::Connect(name, error, wayland);
   // Never X11 behind a compositor that refused: through XWayland it would half work.
   if (!host && wayland == pm::host::wayland::Outcome::NoCompositor)
     host = pm::host::Connect(name, error);

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "host/host.h"
 
@@ -16,6 +17,6 @@ enum class Outcome : uint8_t {
   Connected,
 };
 
-std::unique_ptr<Host> Connect(std::string& error, Outcome& outcome);
+std::unique_ptr<Host> Connect(std::string_view program, std::string& error, Outcome& outcome);
 
 }  // namespace pm::host::wayland

@@ -17,12 +17,12 @@
 
 namespace pm::host::wayland {
 
-std::unique_ptr<Host> Connect(std::string& error, Outcome& outcome) {
+std::unique_ptr<Host> Connect(std::string_view program, std::string& error, Outcome& outcome) {
   outcome = Outcome::NoCompositor;
   const char* name = std::getenv("WAYLAND_DISPLAY");
   if (name == nullptr || *name == '\0') return nullptr;
   auto host = std::make_unique<WaylandHost>();
-  if (!host->Init(error)) {
+  if (!host->Init(program, error)) {
     if (!error.empty()) outcome = Outcome::Refused;
     return nullptr;
   }
@@ -41,7 +41,7 @@ constexpr wl_seat_listener kSeatListener = {OnCapabilities, OnSeatName};
 
 }  // namespace
 
-bool WaylandHost::Init(std::string& error) {
+bool WaylandHost::Init(std::string_view program, std::string& error) {
   display_ = wl_display_connect(nullptr);
   if (display_ == nullptr) return false;
   g_.outputs.added = [this](wl_registry* r, uint32_t name, uint32_t version) {
@@ -71,7 +71,7 @@ bool WaylandHost::Init(std::string& error) {
   lastInputMs_ = NowMs();
   WatchIdle();
   PlaceCorners();
-  bus_.Open();
+  bus_.Open(program);
   wl_display_flush(display_);
   return true;
 }

@@ -108,7 +108,8 @@ class WaylandHost final : public Host, private bus::Desktop {
   ~WaylandHost() override;
   // Connects to the display named by the environment. False with `error` empty when none
   // answers; false with `error` set when the compositor cannot host a blanker.
-  bool Init(std::string& error);
+  // `program`: the program's name, which the bus's lines on stderr begin with.
+  bool Init(std::string_view program, std::string& error);
 
   uint32_t NowMs() override;
   Size ScreenSize() override;
