@@ -147,7 +147,8 @@ class HostEvents {
   virtual void QuitRequested(QuitReason why) = 0;
   // The screen changed size (a monitor came or went, the resolution changed); `size` is new.
   virtual void ScreenChanged(Size size) = 0;
-  // The desktop asked to blank or to end blanking (TakeDesktopNews has it): a program that acts
+  // The desktop asked to blank or to end blanking (TakeDesktopNews has it), or the pointer came
+  // into a corner where only the host sees it (Wayland's corner surfaces): a program that acts
   // on it need not wait for its next look.
   virtual void DesktopAsked() = 0;
 };

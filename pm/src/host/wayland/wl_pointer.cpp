@@ -87,6 +87,11 @@ void WaylandHost::PointerEnter(wl_surface* s, uint32_t serial, double x, double 
     }
   }
   PointerMotion(x, y);
+  // The pointer came into a corner: the tick looks now, as on a request of the desktop's, not a
+  // second later (only the corner's surface tells it; nothing is sampled between ticks here).
+  if (pointerOn_->role == Role::Corner && !CoverShown()) {
+    Queue([](HostEvents& sink) { sink.DesktopAsked(); });
+  }
 }
 
 void WaylandHost::PointerLeave(wl_surface* s) {
