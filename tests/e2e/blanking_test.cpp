@@ -8,6 +8,18 @@
 namespace e2e {
 namespace {
 
+// Another client's red override-redirect window, mapped on top (not yet synced).
+Window MapRedPopup(Display* other) {
+  XSetWindowAttributes a{};
+  a.override_redirect = True;
+  a.background_pixel = 0xFF0000;
+  const Window popup =
+      XCreateWindow(other, DefaultRootWindow(other), 100, 100, 200, 100, 0, CopyFromParent,
+                    InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
+  XMapRaised(other, popup);
+  return popup;
+}
+
 // X coordinates of the default (lower-left) activation corner on 1024 x 768.
 constexpr int kCornerX = 2, kCornerY = 765;
 
@@ -75,13 +87,7 @@ TEST_F(BlankingOnX, TheServerAlonePaintsTheCoverBlack) {
   // Exposed again under a window of another client's that comes and goes.
   Display* other = XOpenDisplay(server->display().c_str());
   ASSERT_NE(other, nullptr);
-  XSetWindowAttributes a{};
-  a.override_redirect = True;
-  a.background_pixel = 0xFF0000;
-  const Window popup =
-      XCreateWindow(other, DefaultRootWindow(other), 100, 100, 200, 100, 0, CopyFromParent,
-                    InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
-  XMapRaised(other, popup);
+  const Window popup = MapRedPopup(other);
   XSync(other, False);
   EXPECT_TRUE(WaitFor([&] { return AllBlack(); })) << "the popup shows above the blank window";
   XDestroyWindow(other, popup);
@@ -111,13 +117,7 @@ TEST_F(BlankingOnX, AWindowMappedByAnotherClientEndsUpBelow) {
   BlankByCorner();
   Display* other = XOpenDisplay(server->display().c_str());
   ASSERT_NE(other, nullptr);
-  XSetWindowAttributes a{};
-  a.override_redirect = True;
-  a.background_pixel = 0xFF0000;
-  const Window popup =
-      XCreateWindow(other, DefaultRootWindow(other), 100, 100, 200, 100, 0, CopyFromParent,
-                    InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
-  XMapRaised(other, popup);
+  MapRedPopup(other);
   XSync(other, False);  // mapped: red on the screen until the blank window is raised over it
   EXPECT_TRUE(WaitFor([&] { return AllBlack(); })) << "the popup shows above the blank window";
   ASSERT_TRUE(WaitTicks(3));
