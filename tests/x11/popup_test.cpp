@@ -56,6 +56,13 @@ TEST_F(PopupTest, UnmanagedAboveTheFramesWhereAskedAndKeptOnTheScreen) {
   ASSERT_NO_FATAL_FAILURE(Start(true));
   WindowId frame = MakeFrame({100, 300, 300, 200});
   host->Show(frame, true);
+  // A pull-down opens from a frame on the screen: one the window manager maps and raises later
+  // would go above it.
+  ASSERT_TRUE(PumpUntil([&] {
+    XWindowAttributes f;
+    return XGetWindowAttributes(probe, Xid(frame), &f) && f.map_state == IsViewable &&
+           TopLevelOf(Xid(frame)) != Xid(frame);
+  }));
   WindowId popup = MakePopup({0, 0, 10, 10});
   ASSERT_NE(popup, 0u);
   // Half off the right edge: moved left onto the screen.
