@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: MIT
-// Under a tiling window manager (i3). The main window can be maximised, so it is no window of a
-// fixed size, and i3 tiles it: it takes the tile's size as a maximised frame takes the screen,
-// with the menu bar under the title, the client painted to every edge, the pull-down under its
-// menu item. Floating, it keeps its own size.
+// Under a tiling window manager (i3). It maximises no window, so the main window (no sizing
+// border: its maximise button is all that gives it a second size) tells it a fixed size, and i3
+// floats it at that size. Forced to tile, it takes the tile's size as a maximised frame takes
+// the screen, with the menu bar under the title, the client painted to every edge, the
+// pull-down under its menu item.
 #include "e2e_fixture.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
 
 namespace e2e {
 namespace {
@@ -48,19 +52,25 @@ class TilingOnX : public Desktop {
   }
 };
 
-class FloatingOnX : public TilingOnX {
+class ForcedToTile : public TilingOnX {
  protected:
-  FloatingOnX() { i3Config = "for_window [class=\"noctra\"] floating enable\n"; }
+  ForcedToTile() { i3Config = "for_window [class=\"noctra\"] floating disable\n"; }
 };
 
-TEST_F(FloatingOnX, TheMainWindowKeepsItsOwnSize) {
+TEST_F(TilingOnX, TheMainWindowFloatsAtItsOwnSize) {
   StartApp();
   int width = 0, height = 0;
   EXPECT_TRUE(WaitFor([&] { return Outer(width, height) && width == 450 && height == 200; }))
       << width << "x" << height;
+  XSizeHints hints{};
+  long supplied = 0;
+  ASSERT_TRUE(XGetWMNormalHints(dpy, MainWindow(), &hints, &supplied));
+  EXPECT_TRUE((hints.flags & PMinSize) && (hints.flags & PMaxSize));
+  EXPECT_EQ(hints.min_width, hints.max_width);
+  EXPECT_EQ(hints.min_height, hints.max_height);
 }
 
-TEST_F(TilingOnX, TheMainWindowTakesTheTilesSizeAndIsLaidOutInIt) {
+TEST_F(ForcedToTile, TheMainWindowTakesTheTilesSizeAndIsLaidOutInIt) {
   StartApp();
   int x = 0, y = 0, width = 0, height = 0;
   ASSERT_TRUE(WaitFor([&] { return Placed(x, y, width, height) && width > 1000; }))
@@ -84,6 +94,31 @@ TEST_F(TilingOnX, TheMainWindowTakesTheTilesSizeAndIsLaidOutInIt) {
   EXPECT_LE(a.x, x + 40);
   EXPECT_GE(a.y, y + 20) << "the pull-down is not under the menu bar";
   EXPECT_LE(a.y, y + 60) << "the pull-down is not under the menu bar";
+}
+
+// Openbox maximises windows: there the main window keeps its second size, and its button works.
+using StackingOnX = Desktop;
+
+TEST_F(StackingOnX, TheMainWindowCanStillBeMaximised) {
+  StartApp();
+  const Atom allowed = XInternAtom(dpy, "_NET_WM_ALLOWED_ACTIONS", False);
+  const Atom maximise = XInternAtom(dpy, "_NET_WM_ACTION_MAXIMIZE_HORZ", False);
+  auto canMaximise = [&] {
+    Atom type = 0;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool found = false;
+    if (XGetWindowProperty(dpy, MainWindow(), allowed, 0, 64, False, XA_ATOM, &type, &format, &n,
+                           &after, &data) == Success &&
+        data != nullptr) {
+      const auto* actions = reinterpret_cast<const Atom*>(data);
+      for (unsigned long i = 0; i < n; ++i) found = found || actions[i] == maximise;
+    }
+    if (data) XFree(data);
+    return found;
+  };
+  EXPECT_TRUE(WaitFor(canMaximise)) << "openbox offers no maximise for the main window";
 }
 
 }  // namespace

@@ -98,6 +98,7 @@ void Connection::InternAtoms() {
       {"_NET_WM_WINDOW_TYPE_DIALOG", &Atoms::netWmWindowTypeDialog},
       {"_MOTIF_WM_HINTS", &Atoms::motifWmHints},
       {"_NET_SUPPORTING_WM_CHECK", &Atoms::netSupportingWmCheck},
+      {"_NET_SUPPORTED", &Atoms::netSupported},
       {"MANAGER", &Atoms::manager},
   };
   // Every member has its row.

@@ -25,6 +25,7 @@ struct Atoms {
   xcb_atom_t netRequestFrameExtents, netActiveWindow, netWmBypassCompositor, netWmWindowType;
   xcb_atom_t netWmWindowTypeNormal, netWmWindowTypeDialog, motifWmHints;
   xcb_atom_t netSupportingWmCheck;  // on the root: the window manager's own window
+  xcb_atom_t netSupported;          // on the root: what the window manager offers
   xcb_atom_t manager;  // ICCCM's notice to the root that a manager selection has a new owner
 };
 

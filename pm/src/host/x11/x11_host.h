@@ -55,6 +55,7 @@ struct HostWindow {
   Size hintedSize;          // the content size last told in WM_NORMAL_HINTS
   Size serverContent;       // the content size the server last told (a ConfigureNotify of its own)
   std::optional<Point> hintedAt;  // and the position, when the program chose it
+  bool hintedFixed = false;       // told as a window of that size only
   // The window manager answered a resize with another size (a tiling window manager's tile):
   // from then on the frame takes the sizes it is given, until the program asks for one.
   bool sizeImposed = false;
@@ -177,6 +178,8 @@ class X11Host final : public Host, private bus::Desktop {
   void SetNetState(HostWindow& hw, xcb_atom_t a, xcb_atom_t b, bool on);
   void SetWmHints(const HostWindow& hw, bool iconic);
   void HintSize(HostWindow& hw, Size content);
+  bool FixedSize(const Decor& d) const;
+  void HintFixedSizes();
   void Iconify(const HostWindow& hw);
   void Raise(xcb_window_t xid);
   // x11_popup.cpp
@@ -289,8 +292,10 @@ class X11Host final : public Host, private bus::Desktop {
   WindowId keysAdrift_ = 0;
   xcb_window_t adriftWmCheck_ = 0;
   WindowId keysOwed_ = 0;
-  // The running window manager's check window, 0 while none runs.
+  // The running window manager's check window, 0 while none runs, and whether it maximises
+  // windows (the maximised states among what it supports: tiling ones have none).
   xcb_window_t wmCheck_ = 0;
+  bool wmMaximises_ = true;
   bool awaitWmCheck_ = false;  // a new manager selection owner named no check window yet
   // A signal that cut a wait for a reply short, still to be told at the next delivery; and
   // once one has come, the end is near: a reply is awaited only for a short while.

@@ -30,8 +30,9 @@ void SetItems(xcb_connection_t* c, xcb_window_t w, xcb_atom_t prop, xcb_atom_t t
                       static_cast<uint32_t>(items.size()), items.data());
 }
 
-PropertyAsked AskProperty(xcb_connection_t* c, xcb_window_t w, xcb_atom_t prop, xcb_atom_t type) {
-  return {xcb_get_property(c, 0, w, prop, type, 0, 64), type};
+PropertyAsked AskProperty(xcb_connection_t* c, xcb_window_t w, xcb_atom_t prop, xcb_atom_t type,
+                          uint32_t items) {
+  return {xcb_get_property(c, 0, w, prop, type, 0, items), type};
 }
 
 Property TakeProperty(xcb_connection_t* c, PropertyAsked asked) {

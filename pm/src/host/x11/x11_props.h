@@ -22,12 +22,14 @@ void SetText(xcb_connection_t* c, xcb_window_t w, xcb_atom_t prop, xcb_atom_t ty
 void SetItems(xcb_connection_t* c, xcb_window_t w, xcb_atom_t prop, xcb_atom_t type,
               std::span<const uint32_t> items);
 
-// A question for up to 64 items of a property of one type, sent and not yet answered.
+// A question for up to `items` 32-bit items of a property of one type, sent and not yet
+// answered.
 struct PropertyAsked {
   xcb_get_property_cookie_t cookie;
   xcb_atom_t type;
 };
-PropertyAsked AskProperty(xcb_connection_t* c, xcb_window_t w, xcb_atom_t prop, xcb_atom_t type);
+PropertyAsked AskProperty(xcb_connection_t* c, xcb_window_t w, xcb_atom_t prop, xcb_atom_t type,
+                          uint32_t items = 64);
 
 // A property as read: the reply it came in, and its value for the decoders (empty when the
 // property is absent, of another type, or the window is gone).

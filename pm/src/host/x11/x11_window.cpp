@@ -17,18 +17,33 @@
 namespace pm::host::x11 {
 namespace {
 
-// A frame of one size: no sizing border, and no maximise button either (a frame that can be
-// maximised has two sizes, and window managers maximise no window of a fixed size). Window
-// managers then offer no resizing (openbox draws no grips), and tiling ones float it at that
-// size (i3).
-bool FixedSize(const Decor& d) { return !d.sizeBorder && !d.maxButton; }
-
 constexpr uint32_t kFrameEvents =
     XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE |
     XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION |
     XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_FOCUS_CHANGE;
 
 }  // namespace
+
+// A frame of one size: no sizing border, and no maximise button either, unless the window
+// manager maximises no window (a tiling one: it has no maximised state), where the button can
+// do nothing anyway. A frame that can be maximised has two sizes, and window managers maximise
+// no window of a fixed size. Window managers then offer no resizing (openbox draws no grips),
+// and tiling ones float it at that size (i3).
+bool X11Host::FixedSize(const Decor& d) const {
+  return !d.sizeBorder && (!d.maxButton || !wmMaximises_);
+}
+
+// A window manager that came, or another that took over, may maximise where the one before did
+// not: the frames say again what they are. (One that reads the hints as it takes over the
+// windows may have read them before this.)
+void X11Host::HintFixedSizes() {
+  for (auto& [id, hw] : windows_) {
+    if (hw.kind != WindowKind::Frame || hw.gone || FixedSize(hw.decor) == hw.hintedFixed) continue;
+    hw.hintedFixed = !hw.hintedFixed;
+    hw.hintedSize = hw.content;
+    WriteNormalHints(conn_.xcb(), hw.xid, FrameSizeHints(hw.content, hw.hintedAt, hw.hintedFixed));
+  }
+}
 
 WindowId X11Host::CreateWindow(const WindowSpec& spec) {
   if (!Alive()) return 0;
@@ -102,7 +117,8 @@ void X11Host::CreateFrame(HostWindow& hw, const WindowSpec& spec) {
   // The program's size, and its position unless the shell chooses one.
   hw.hintedSize = hw.content;
   if (!spec.shellPosition) hw.hintedAt = Point{r.x, r.y};
-  WriteNormalHints(c, xid, FrameSizeHints(hw.content, hw.hintedAt, FixedSize(spec.decor)));
+  hw.hintedFixed = FixedSize(spec.decor);
+  WriteNormalHints(c, xid, FrameSizeHints(hw.content, hw.hintedAt, hw.hintedFixed));
   SetMotifHints(hw);
   // Ask the window manager for its decoration sizes before the window is shown.
   SendToRoot(c, conn_.root(), xid, a.netRequestFrameExtents, {});
@@ -111,7 +127,7 @@ void X11Host::CreateFrame(HostWindow& hw, const WindowSpec& spec) {
 // A fixed size is told again before each other size the frame asks for, with the position as
 // first told: a window manager that reads the hints only as it maps the window places it there.
 void X11Host::HintSize(HostWindow& hw, Size content) {
-  if (hw.kind != WindowKind::Frame || !FixedSize(hw.decor) || content == hw.hintedSize) return;
+  if (hw.kind != WindowKind::Frame || !hw.hintedFixed || content == hw.hintedSize) return;
   hw.hintedSize = content;
   WriteNormalHints(conn_.xcb(), hw.xid, FrameSizeHints(content, hw.hintedAt, true));
 }
