@@ -140,9 +140,10 @@ class KeysKeptByAnotherProgram : public KeysKept, public ::testing::WithParamInt
   }
 };
 
-// An xterm over the program's window (beside it, when tiled) has the keys; a blanking comes and
-// goes; what the user types next, with the pointer over the program's window, reaches the xterm,
-// which is still above the program's window.
+// Another program's window over the program's (under i3 it is tiled, and the program's window
+// floats over a part of it) has the keys; a blanking comes and goes; what the user types next,
+// with the pointer over the program's window, reaches the other program, and the program's
+// window is raised over none of it.
 TEST_P(KeysKeptByAnotherProgram, ItsWindowKeepsTheFocusAndGetsTheTypedText) {
   ASSERT_NO_FATAL_FAILURE(StartApp());
   const Window main = MainWindow();
