@@ -40,6 +40,14 @@ expect_text(${app}
   FALSE)
 expect_text(tools/fonts/planted.cpp "#include <ft2build.h>\n#include FT_FREETYPE_H\n" FALSE)
 expect_text(pm/src/bus/planted.cpp "#include <systemd/sd-bus.h>\n" FALSE)
+# The Wayland host is a module that links nothing of the X11 host; the program's start loads it
+# through its entry alone; what both hosts share sits below them.
+expect_text(pm/src/host/wayland/planted.cpp "#include \"host/x11/x11_host.h\"\n" TRUE)
+expect_text(pm/src/start/planted.cpp "#include \"host/wayland/wl_host.h\"\n" TRUE)
+expect_text(pm/src/start/planted.cpp "#include \"host/wayland/wl_connect.h\"\n" FALSE)
+expect_text(pm/src/host/keysyms/planted.cpp "#include \"host/x11/x11_keys.h\"\n" TRUE)
+expect_text(pm/src/host/signals/planted.cpp "#include \"host/wayland/wl_host.h\"\n" TRUE)
+expect_text(pm/src/host/keysyms/planted.cpp "#include <xkbcommon/xkbcommon-keysyms.h>\n" FALSE)
 
 # The symbol rule (check_symbols.cmake) on compiled objects: only the PM API's names and the
 # runtime's, whatever the text says.
