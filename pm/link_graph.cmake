@@ -45,7 +45,16 @@ function(pm_check_link_graph)
     "pm_start:pm_api pm_core pm_ctl"
     "noctra_app:pm_api pm_core pm_dlg"
     "noctra:noctra_app pm_x11 pm_ctl pm_core")
-  get_property(pm_targets DIRECTORY ${PROJECT_SOURCE_DIR}/pm PROPERTY BUILDSYSTEM_TARGETS)
+  # The layer's folder and those below it (the Wayland host has a folder of its own).
+  set(pm_targets "")
+  set(dirs ${PROJECT_SOURCE_DIR}/pm)
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    get_property(below DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND pm_targets ${targets})
+    list(APPEND dirs ${below})
+  endwhile()
   set(checked "")
   foreach(t IN LISTS pm_targets)
     if(t MATCHES "^pm_")
