@@ -15,9 +15,11 @@
 #   - Wayland headers (wayland-*.h and the generated *-client-protocol.h) only in the Wayland
 #     host, pm/src/host/wayland/, its tests (tests/wayland) and bench/ (clients of their own that
 #     look at the screen and drive the compositor); the Wayland host's own headers only there
-#     (not bench/) and, for its entry, the process start; xkbcommon/ in both hosts; of the X11
-#     host the Wayland host uses
-#     only the pure headers x11_keys.h and x11_signals.h;
+#     (not bench/) and, for the module's entry (wl_connect.h) alone, the process start, which
+#     loads the module; xkbcommon/ in both hosts and in the keysyms' meaning they share;
+#   - the pieces both display hosts share (pm/src/host/keysyms, pm/src/host/signals) nothing of
+#     any host but the seam, nor the session bus service: they sit below both;
+#   - nothing of the X11 host in the Wayland host, which is a module of its own;
 #   - X headers (X11/, xcb/, xkbcommon/) and the X11 host's own headers only in the X11 host,
 #     pm/src/host/x11/, and in the programs that are X clients of their own to look at or drive
 #     the server: tests/x11 (the host against a private server), tests/xenv (that server),
@@ -75,25 +77,38 @@ foreach(f ${files})
   if(NOT rel MATCHES "^(pm/src/host/x11|tests/x11|tests/xenv|tests/e2e|bench)/")
     forbid("[<\"](X11|xcb)/" "X headers belong to the X11 host")
   endif()
-  if(NOT rel MATCHES "^(pm/src/host/x11|pm/src/host/wayland|tests/x11|tests/xenv|tests/e2e|bench)/")
+  if(NOT rel MATCHES "^(pm/src/host/x11|pm/src/host/wayland|pm/src/host/keysyms|tests/x11|tests/xenv|tests/e2e|bench)/")
     forbid("[<\"]xkbcommon/" "the keyboard library belongs to the hosts")
   endif()
   if(NOT rel MATCHES "^(pm/src/host/wayland|tests/wayland|bench)/")
     forbid("[<\"]([^\">]*/)?(wayland-[a-z-]*[.]h|[a-z0-9-]*-client-protocol[.]h)"
       "Wayland headers belong to the Wayland host")
   endif()
-  if(NOT rel MATCHES "^(pm/src/host/wayland|tests/wayland)/" AND NOT rel STREQUAL "pm/src/start/main.cpp")
+  if(rel MATCHES "^pm/src/start/")
+    # The module's entry alone: the process start loads the host, it does not link it.
+    set(entry_only "")
+    foreach(line IN LISTS includes)
+      if(NOT line MATCHES "^#include [<\"]host/wayland/wl_connect[.]h[\">]")
+        list(APPEND entry_only "${line}")
+      endif()
+    endforeach()
+    set(kept "${includes}")
+    set(includes "${entry_only}")
+    forbid("[<\"]([^\">]*/)?host/wayland/"
+      "the process start knows of the Wayland host only the module's entry (wl_connect.h)")
+    set(includes "${kept}")
+  elseif(NOT rel MATCHES "^(pm/src/host/wayland|tests/wayland)/")
     forbid("[<\"]([^\">]*/)?host/wayland/" "the Wayland host's headers are its own")
   endif()
   if(NOT rel MATCHES "^(pm/src/bus|tests/bus|tests/e2e|bench)/")
     forbid("[<\"]systemd/" "the session bus library belongs to the bus service")
   endif()
-  if(rel MATCHES "^pm/src/host/wayland/")
-    # The X11 host's pure pieces only: the keysyms' meaning in PM and the signal pipe.
-    forbid("[<\"]([^\">]*/)?host/x11/(x11_[a-jl-rt-z]|x11_k[^e]|x11_s[^i])"
-      "the Wayland host uses only the X11 host's pure pieces")
-  elseif(NOT rel MATCHES "^(pm/src/host/x11|tests/x11)/" AND NOT rel STREQUAL "fuzz/x11_decode_fuzz.cpp")
+  if(NOT rel MATCHES "^(pm/src/host/x11|tests/x11)/" AND NOT rel STREQUAL "fuzz/x11_decode_fuzz.cpp")
     forbid("[<\"]([^\">]*/)?host/x11/" "the X11 host's headers are its own")
+  endif()
+  if(rel MATCHES "^pm/src/host/(keysyms|signals)/")
+    forbid("[<\"]([^\">]*/)?(host/(x11|wayland|headless)|bus)/"
+      "what the display hosts share sits below them: it knows of a host only the seam")
   endif()
   if(rel MATCHES "^pm/src/(core|gpi|kit|res|prf)/")
     forbid("[<\"]([^\">]*/)?(host/(x11|headless|wayland)|bus)/" "the core knows only the host seam")

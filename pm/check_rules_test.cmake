@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 # The checks of the layers refuse what they are there to refuse: each planted fault, in a
-# scratch tree of its own, must fail the check with a message that names its file, and a clean
-# file must pass. The ctest `layering_refuses`.
+# scratch tree of its own, must fail the check with a message that names its file (or, for the
+# link rules, its library), and a clean file must pass. The ctest `layering_refuses`.
 #   cmake -DROOT=<source dir> -DWORK=<scratch folder> -DNM=<nm> -DCXX=<compiler>
 #         -P check_rules_test.cmake
 set(failures "")
@@ -40,6 +40,14 @@ expect_text(${app}
   FALSE)
 expect_text(tools/fonts/planted.cpp "#include <ft2build.h>\n#include FT_FREETYPE_H\n" FALSE)
 expect_text(pm/src/bus/planted.cpp "#include <systemd/sd-bus.h>\n" FALSE)
+# The Wayland host is a module that links nothing of the X11 host; the program's start loads it
+# through its entry alone; what both hosts share sits below them.
+expect_text(pm/src/host/wayland/planted.cpp "#include \"host/x11/x11_host.h\"\n" TRUE)
+expect_text(pm/src/start/planted.cpp "#include \"host/wayland/wl_host.h\"\n" TRUE)
+expect_text(pm/src/start/planted.cpp "#include \"host/wayland/wl_connect.h\"\n" FALSE)
+expect_text(pm/src/host/keysyms/planted.cpp "#include \"host/x11/x11_keys.h\"\n" TRUE)
+expect_text(pm/src/host/signals/planted.cpp "#include \"host/wayland/wl_host.h\"\n" TRUE)
+expect_text(pm/src/host/keysyms/planted.cpp "#include <xkbcommon/xkbcommon-keysyms.h>\n" FALSE)
 
 # The symbol rule (check_symbols.cmake) on compiled objects: only the PM API's names and the
 # runtime's, whatever the text says.
@@ -73,6 +81,56 @@ void F() { xcb_connect(nullptr, nullptr); }\n" TRUE "xcb_connect")
 expect_symbols(by_label "struct Opaque;\n\
 extern Opaque& CoreContext() __asm__(\"_ZN2pm4core3CtxEv\");\n\
 void F() { (void)&CoreContext(); }\n" TRUE "pm::core::Ctx\\(\\)")
+
+# The link rules (link_graph.cmake) on a scratch project of the layer's shape, configured only:
+# `links` is "<target>:<what it links>;..." over pm/ and a folder below it (as the Wayland host's).
+function(expect_graph name links refused what)
+  set(tree ${WORK}/graph/${name})
+  file(REMOVE_RECURSE ${tree})
+  set(top "cmake_minimum_required(VERSION 3.20)\nproject(planted NONE)\nadd_subdirectory(pm)\n")
+  set(pm "add_subdirectory(src/host/wayland)\n")
+  set(below "")
+  set(tail "")
+  foreach(entry IN LISTS links)
+    string(REGEX REPLACE ":.*$" "" t "${entry}")
+    string(REGEX REPLACE "^[^:]*:" "" l "${entry}")
+    set(make "add_library(${t} INTERFACE)\n")
+    if(t STREQUAL "pm_wayland")
+      string(APPEND below "${make}")
+    elseif(t MATCHES "^pm_")
+      string(APPEND pm "${make}")
+    else()
+      string(APPEND top "${make}")
+    endif()
+    if(l)
+      string(APPEND tail "target_link_libraries(${t} INTERFACE ${l})\n")
+    endif()
+  endforeach()
+  string(APPEND top "${tail}")
+  string(APPEND pm "include(${ROOT}/pm/link_graph.cmake)\n"
+    "cmake_language(DEFER DIRECTORY \${PROJECT_SOURCE_DIR} CALL pm_check_link_graph)\n")
+  file(WRITE ${tree}/CMakeLists.txt "${top}")
+  file(WRITE ${tree}/pm/CMakeLists.txt "${pm}")
+  file(WRITE ${tree}/pm/src/host/wayland/CMakeLists.txt "${below}")
+  execute_process(COMMAND ${CMAKE_COMMAND} -S ${tree} -B ${tree}/build
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(refused AND (rc EQUAL 0 OR NOT out MATCHES "${what}"))
+    set(failures "${failures}\n  link graph not refused, or not named: ${name} (${what})\n${out}"
+      PARENT_SCOPE)
+  elseif(NOT refused AND NOT rc EQUAL 0)
+    set(failures "${failures}\n  link graph refused: ${name}\n${out}" PARENT_SCOPE)
+  endif()
+endfunction()
+
+set(layer "pm_api:" "pm_bus:pm_api" "pm_keysyms:pm_api" "pm_signal_pipe:" "pm_core:pm_api"
+  "pm_x11:pm_api pm_bus pm_keysyms pm_signal_pipe")
+expect_graph(clean "${layer};pm_wayland:pm_api pm_keysyms pm_bus;noctra:pm_x11 pm_core" FALSE "")
+expect_graph(wayland_links_x11 "${layer};pm_wayland:pm_api pm_x11" TRUE
+  "pm_wayland [(]pm/src/host/wayland/CMakeLists.txt[)] links pm_x11")
+expect_graph(program_links_wayland "${layer};pm_wayland:pm_api;noctra:pm_x11 pm_wayland" TRUE
+  "noctra [(]CMakeLists.txt[)] links pm_wayland")
+expect_graph(unruled "${layer};pm_wayland:pm_api;pm_planted:pm_api" TRUE
+  "pm_planted [(]pm/CMakeLists.txt[)]: a library of the layer without a rule")
 
 file(REMOVE_RECURSE ${WORK})
 if(failures)

@@ -40,3 +40,21 @@ function(pm_check_symbols target)
     COMMENT "Checking what ${target}'s objects use"
     VERBATIM)
 endfunction()
+
+# What a linked file shows and needs, checked once it is linked (check_module.cmake): a module
+# of the program's own exports its ENTRY alone; NOT_NEEDED names libraries it must not ask the
+# loader for.
+#   pm_check_module(<target> [ENTRY <name>] [NOT_NEEDED <soname stem>...])
+function(pm_check_module target)
+  cmake_parse_arguments(M "" "ENTRY" "NOT_NEEDED" ${ARGN})
+  if(NOT CMAKE_READELF)
+    find_program(CMAKE_READELF readelf REQUIRED)
+  endif()
+  list(JOIN M_NOT_NEEDED "|" not_needed)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DREADELF=${CMAKE_READELF} -DFILE=$<TARGET_FILE:${target}>
+            "-DENTRY=${M_ENTRY}" "-DNOT_NEEDED=${not_needed}"
+            -P ${PROJECT_SOURCE_DIR}/pm/check_module.cmake
+    COMMENT "Checking what ${target} shows and needs"
+    VERBATIM)
+endfunction()

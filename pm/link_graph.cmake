@@ -37,21 +37,37 @@ function(pm_check_link_graph)
     "pm_raster:pm_api"
     "pm_headless:pm_api pm_raster"
     "pm_bus:pm_api"
-    "pm_x11:pm_api pm_bus"
+    "pm_keysyms:pm_api"
+    "pm_signal_pipe:"
+    "pm_x11:pm_api pm_bus pm_keysyms pm_signal_pipe"
     "pm_wayland_protocols:"
-    "pm_wayland:pm_api pm_x11 pm_raster pm_bus pm_wayland_protocols"
-    "pm_start:pm_api pm_core pm_ctl pm_wayland"
-    "noctra_app:pm_api pm_core pm_dlg")
-  get_property(pm_targets DIRECTORY ${PROJECT_SOURCE_DIR}/pm PROPERTY BUILDSYSTEM_TARGETS)
+    "pm_wayland:pm_api pm_keysyms pm_signal_pipe pm_raster pm_bus pm_wayland_protocols"
+    "pm_start:pm_api pm_core pm_ctl"
+    "noctra_app:pm_api pm_core pm_dlg"
+    "noctra:noctra_app pm_x11 pm_ctl pm_core")
+  # The layer's folder and those below it (the Wayland host has a folder of its own).
+  set(pm_targets "")
+  set(dirs ${PROJECT_SOURCE_DIR}/pm)
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    get_property(below DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND pm_targets ${targets})
+    list(APPEND dirs ${below})
+  endwhile()
   set(checked "")
   foreach(t IN LISTS pm_targets)
     if(t MATCHES "^pm_")
       list(APPEND checked ${t})
     endif()
   endforeach()
-  if(TARGET noctra_app)
-    list(APPEND checked noctra_app)
-  endif()
+  # The program too: it never links the Wayland host, a module it loads where a compositor may
+  # be (an X11 session maps none of the Wayland libraries).
+  foreach(t noctra_app noctra)
+    if(TARGET ${t})
+      list(APPEND checked ${t})
+    endif()
+  endforeach()
 
   set(bad "")
   foreach(t IN LISTS checked)

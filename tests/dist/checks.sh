@@ -6,10 +6,11 @@ fail() {
   exit 1
 }
 
-# check_installed <root> <prefix>
+# check_installed <root> <prefix> [<library folder under the prefix>]
 check_installed() {
   local base=$1$2
   local bin=$base/bin/noctra
+  local module=$base/${3:-lib}/noctra/wayland-host.so
   local man=$base/share/man/man1/noctra.1.gz
   local desktop=$base/share/applications/noctra.desktop
   local icon=$base/share/icons/hicolor/32x32/apps/noctra.png
@@ -21,6 +22,24 @@ check_installed() {
   out=$(env -u DISPLAY "$bin" 2>&1) || status=$?
   [ "$status" -eq 1 ] || fail "$bin without a display ended with $status"
   [ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ] || fail "$bin without a display said: $out"
+  # The Wayland host's module, in the program's own folder of the library folder: a module
+  # (mode 0644, stripped) that shows the program its entry alone, and that the installed
+  # program finds where WAYLAND_DISPLAY is set (no compositor answers in an empty runtime
+  # folder, so it goes on to X11, and says there is no display).
+  [ -f "$module" ] || fail "no Wayland host at $module"
+  [ "$(stat -c %a "$module")" = 644 ] || fail "$module has mode $(stat -c %a "$module")"
+  grep -q '\.symtab' <<<"$(readelf -S "$module")" && fail "$module is not stripped"
+  local shown
+  shown=$(readelf --dyn-syms -W "$module" | awk '$5 != "LOCAL" && $7 != "UND" && $7 != "Ndx" && NF >= 8 {print $8}')
+  [ "$shown" = noctra_wayland_host ] || fail "$module shows: $shown"
+  local runtime
+  runtime=$(mktemp -d "${TMPDIR:-/tmp}/noctra-runtime-XXXXXX")
+  status=0
+  out=$(env -u DISPLAY XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=wayland-nobody "$bin" 2>&1) ||
+    status=$?
+  rmdir "$runtime"
+  [ "$status" -eq 1 ] && [ "$out" = "noctra: DISPLAY is not set" ] ||
+    fail "$bin with WAYLAND_DISPLAY set and no compositor ended with $status: $out"
 
   gzip -t "$man" || fail "$man is not gzip"
   local page

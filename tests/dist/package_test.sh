@@ -38,12 +38,15 @@ built=$(dpkg-query -W -f='${source:Package} (= ${source:Version}), ' fonts-liber
 [ "$(field Built-Using)" = "$built" ] ||
   fail "Built-Using: $(field Built-Using), not $built"
 
-# Contents: the four files of an install and the package's own two under /usr, owned
-# by root, with the usual modes.
+# Contents: the five files of an install (the Wayland host's module in the program's own folder
+# of the multiarch library folder) and the package's own two under /usr, owned by root, with the
+# usual modes.
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 listing=$(dpkg-deb -c "$deb")
 files=$(printf '%s\n' "$listing" | awk '$1 !~ /^d/ {print $1, $2, $6}' | sort)
 want=$(printf '%s\n' \
   '-rwxr-xr-x root/root ./usr/bin/noctra' \
+  "-rw-r--r-- root/root ./usr/lib/$multiarch/noctra/wayland-host.so" \
   '-rw-r--r-- root/root ./usr/share/applications/noctra.desktop' \
   '-rw-r--r-- root/root ./usr/share/doc/noctra/changelog.gz' \
   '-rw-r--r-- root/root ./usr/share/doc/noctra/copyright' \
@@ -66,7 +69,7 @@ late=$(TZ=UTC LC_ALL=C ar tv "$deb" | awk -v w="$when" '{d = $4 " " $5 " " $6 " 
 
 # Unpacked, the files are those of an install under /usr.
 dpkg-deb -x "$deb" "$work/root"
-check_installed "$work/root" /usr
+check_installed "$work/root" /usr "lib/$multiarch"
 
 # The changelog is debian/changelog (a native package's, so changelog.gz), of the package's
 # version; the copyright file is debian/copyright: machine-readable, LICENSE's terms word for
@@ -91,8 +94,10 @@ grep -q 'fonts-urw-base35' "$doc/copyright" || fail "the copyright file does not
 grep -qx 'License: GPL-2 with Font exception' "$doc/copyright" ||
   fail "the copyright file gives no licence for the glyph tables from fonts-liberation"
 
-# Every library the program needs is declared: the package that holds it is in Depends.
+# Every library the program and its module need is declared: the package that holds it is in
+# Depends (dpkg-shlibdeps reads both; the module's libwayland-client0 among them).
 depends=$(field Depends)
+grep -q 'libwayland-client0' <<<"$depends" || fail "Depends lacks libwayland-client0: $depends"
 declared=$(printf '%s\n' "$depends" | tr ',|' '\n\n' | sed 's/^ *//; s/[ (].*//')
 while read -r soname; do
   path=$(ldconfig -p | awk -v s="$soname" '$1 == s && !found {print $NF; found = 1}')
@@ -103,5 +108,6 @@ while read -r soname; do
   package=${package%%,*}
   grep -qxF "$package" <<<"$declared" ||
     fail "Depends lacks $package (for $soname): $depends"
-done < <(readelf -d "$work/root/usr/bin/noctra" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+done < <(readelf -d "$work/root/usr/bin/noctra" "$work/root/usr/lib/$multiarch/noctra/wayland-host.so" |
+  sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort -u)
 echo "Debian package: ok"

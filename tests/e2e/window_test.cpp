@@ -133,6 +133,25 @@ TEST_F(MainWindowOnX, SigtermSavesAndExitsZero) {
   EXPECT_NE(Profile().find("Time To Wait"), std::string::npos);
 }
 
+// On X11 the program maps nothing of the Wayland host: neither its module nor the libraries the
+// module needs (libwayland-client, and libffi below it). They cost every X11 session memory of
+// its own for nothing.
+TEST_F(MainWindowOnX, MapsNothingOfTheWaylandHost) {
+  StartApp();
+  ASSERT_TRUE(WaitTicks(1));
+  std::ifstream maps("/proc/" + std::to_string(app) + "/maps");
+  ASSERT_TRUE(maps.is_open());
+  std::string line, mapped;
+  bool any = false;
+  while (std::getline(maps, line)) {
+    any = any || line.find("libxcb.so") != std::string::npos;
+    for (const char* lib : {"libwayland-", "libffi.so", "wayland-host.so"})
+      if (line.find(lib) != std::string::npos) mapped += line + "\n";
+  }
+  EXPECT_TRUE(any) << "the maps were not read: no libxcb in them";
+  EXPECT_EQ(mapped, "");
+}
+
 // Write system calls the process has made so far (its writes to the X server, when idle).
 long WritesOf(pid_t pid) {
   std::ifstream io("/proc/" + std::to_string(pid) + "/io");
@@ -264,6 +283,54 @@ TEST(NoDisplay, OneLineAndExitStatusOne) {
     EXPECT_FALSE(std::filesystem::exists(dir + "/Noctra.INI"));
     std::filesystem::remove_all(dir);
   }
+}
+
+// What a command line writes on stderr, and its exit status, run in `dir`.
+struct Ran {
+  int status = -1;
+  std::vector<std::string> lines;
+};
+Ran RunIn(const std::string& dir, const std::string& command) {
+  const std::string cmd = "cd " + dir + " && " + command + " 2>err.txt; echo $? > rc.txt";
+  Ran ran;
+  if (std::system(cmd.c_str()) != 0) return ran;
+  std::ifstream rc(dir + "/rc.txt"), err(dir + "/err.txt");
+  rc >> ran.status;
+  for (std::string line; std::getline(err, line);) ran.lines.push_back(line);
+  return ran;
+}
+
+// Where WAYLAND_DISPLAY names a compositor the program loads the Wayland host's module from its
+// own folder's layout: a copy of the program without the module beside it says so in one line,
+// naming the path and the loader's reason, and ends with 1; it never falls back to X11 behind
+// the compositor (DISPLAY names a server that is not there: falling back would say so instead).
+// A link to the program elsewhere still finds the module (the program's own file counts, not
+// the name it was started by), and with no compositor answering the program goes on to X11.
+TEST(WaylandModule, MissingSaysSoOnceAndNeverFallsBackToX11) {
+  char tmpl[] = "/tmp/noctra-module-XXXXXX";
+  const std::string dir = mkdtemp(tmpl);
+  std::filesystem::create_directories(dir + "/bin");
+  std::filesystem::copy_file(NoctraBin(), dir + "/bin/noctra");
+  // (A runtime folder without the compositor's socket in it: nobody answers there.)
+  const std::string env =
+      "env XDG_RUNTIME_DIR=" + dir + " WAYLAND_DISPLAY=wayland-nobody-here DISPLAY=:987 ";
+  const Ran copy = RunIn(dir, env + dir + "/bin/noctra");
+  EXPECT_EQ(copy.status, 1);
+  ASSERT_EQ(copy.lines.size(), 1u) << (copy.lines.size() > 1 ? copy.lines[1] : "");
+  const std::string& line = copy.lines[0];
+  const std::string head = "noctra: cannot load the Wayland host " + dir + "/";
+  EXPECT_EQ(line.substr(0, head.size()), head) << line;
+  EXPECT_NE(line.find("/wayland-host.so: "), std::string::npos) << line;
+  EXPECT_NE(line.find("No such file"), std::string::npos) << line;
+  EXPECT_EQ(line.find("/../"), std::string::npos) << "not the folder's own path: " << line;
+
+  std::filesystem::create_symlink(NoctraBin(), dir + "/bin/linked");
+  const Ran linked = RunIn(dir, env + dir + "/bin/linked");
+  EXPECT_EQ(linked.status, 1);
+  ASSERT_EQ(linked.lines.size(), 1u);
+  EXPECT_EQ(linked.lines[0], "linked: cannot open display :987");
+  EXPECT_FALSE(std::filesystem::exists(dir + "/Noctra.INI"));
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

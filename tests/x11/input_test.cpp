@@ -2,7 +2,7 @@
 // Pointer position and the key table, driven by XTest through xdotool.
 #include <array>
 
-#include "host/x11/x11_keys.h"
+#include "host/keysyms/keysyms.h"
 #include "pm/pmwin.h"
 #include "x11/host_fixture.h"
 
@@ -70,9 +70,9 @@ TEST_F(InputTest, PressesOnACoverLatchForOneRead) {
   const Case cases[] = {
       {{"key", "b"}, 'B'},
       {{"key", "F5"}, VK_F1 + 4},
-      {{"key", "Super_L"}, pm::host::x11::kOtherKeyIndex},
-      {{"click", "4"}, pm::host::x11::kOtherButtonIndex},
-      {{"click", "5"}, pm::host::x11::kOtherButtonIndex},
+      {{"key", "Super_L"}, pm::host::keysyms::kOtherKeyIndex},
+      {{"click", "4"}, pm::host::keysyms::kOtherButtonIndex},
+      {{"click", "5"}, pm::host::keysyms::kOtherButtonIndex},
       {{"click", "1"}, VK_BUTTON1},
   };
   for (const auto& c : cases) {

@@ -3,10 +3,10 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
-#include "host/x11/x11_keys.h"
+#include "host/keysyms/keysyms.h"
 #include "pm/pmwin.h"
 
-namespace pm::host::x11 {
+namespace pm::host::keysyms {
 namespace {
 
 struct KeyCase {
@@ -15,7 +15,7 @@ struct KeyCase {
   uint16_t vk;
 };
 
-TEST(X11Keys, KeysymsLandOnVirtualKeysOrUpperCaseCharacters) {
+TEST(Keysyms, KeysymsLandOnVirtualKeysOrUpperCaseCharacters) {
   const KeyCase cases[] = {
       {XK_a, 'A', 0},
       {XK_Z, 'Z', 0},
@@ -49,7 +49,7 @@ TEST(X11Keys, KeysymsLandOnVirtualKeysOrUpperCaseCharacters) {
   }
 }
 
-TEST(X11Keys, ButtonsFollowPmNumbering) {
+TEST(Keysyms, ButtonsFollowPmNumbering) {
   EXPECT_EQ(ButtonTableIndex(1), VK_BUTTON1);
   EXPECT_EQ(ButtonTableIndex(3), VK_BUTTON2);  // right
   EXPECT_EQ(ButtonTableIndex(2), VK_BUTTON3);  // middle
@@ -58,7 +58,7 @@ TEST(X11Keys, ButtonsFollowPmNumbering) {
 }
 
 // The catch-all entries must not be ones a real key uses, or a key could hide another.
-TEST(X11Keys, CatchAllEntriesAreOtherwiseUnused) {
+TEST(Keysyms, CatchAllEntriesAreOtherwiseUnused) {
   for (uint32_t sym = 0x20; sym <= 0xFF; ++sym) {
     EXPECT_NE(KeyTableIndex(sym), kOtherButtonIndex) << sym;
     if (sym != 0xA0 && sym != 0x7F) {
@@ -73,4 +73,4 @@ TEST(X11Keys, CatchAllEntriesAreOtherwiseUnused) {
 }
 
 }  // namespace
-}  // namespace pm::host::x11
+}  // namespace pm::host::keysyms

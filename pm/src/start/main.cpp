@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: MIT
 // The process entry of a PM program on this layer: connect a host, then run the application's
-// entry point on it. A Wayland compositor that answers is used, else the X11 display; no display,
-// or a compositor that cannot host a blanker, is the one error reported here, with exit 1.
+// entry point on it. Where WAYLAND_DISPLAY names a compositor the Wayland host's module is
+// loaded and asked first, else the X11 display is used; no display, a module that cannot be
+// loaded, or a compositor that cannot host a blanker, is the one error reported here, with
+// exit 1.
 #include <cstdio>
 #include <string>
 
 #include "core/context.h"
 #include "core/internal.h"
 #include "ctl/controls.h"
-#include "host/wayland/wl_connect.h"
+#include "start/wayland_module.h"
 
 int NoctraMain(void);
 
@@ -16,10 +18,18 @@ int main(int, char** argv) {
   pm::core::UseProgramName(argv[0] ? argv[0] : "");
   const std::string_view name = pm::core::ProgramName();
   std::string error;
-  pm::host::wayland::Outcome wayland = pm::host::wayland::Outcome::NoCompositor;
-  std::unique_ptr<pm::host::Host> host = pm::host::wayland::Connect(name, error, wayland);
-  // Never X11 behind a compositor that refused: through XWayland it would half work.
-  if (!host && wayland == pm::host::wayland::Outcome::NoCompositor)
+  pm::start::WaylandModule wayland;  // outlives the host it makes
+  pm::host::wayland::Outcome outcome = pm::host::wayland::Outcome::NoCompositor;
+  std::unique_ptr<pm::host::Host> host;
+  // A module that cannot be loaded ends the start: X11 behind a compositor, through XWayland,
+  // would half work. So does a compositor that refused.
+  if (pm::host::wayland::CompositorNamed()) {
+    if (wayland.Load(error))
+      host = wayland.Connect(name, error, outcome);
+    else
+      outcome = pm::host::wayland::Outcome::Refused;
+  }
+  if (!host && outcome == pm::host::wayland::Outcome::NoCompositor)
     host = pm::host::Connect(name, error);
   if (!host) {
     std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(name.size()), name.data(), error.c_str());
@@ -29,5 +39,6 @@ int main(int, char** argv) {
   pm::core::UseClasses(pm::ctl::ControlClasses());
   const int rc = NoctraMain();
   pm::core::UseHost(nullptr);
+  host.reset();
   return rc;
 }

@@ -12,15 +12,16 @@
 #include <ctime>
 
 #include "host/wayland/wl_connect.h"
-#include "host/x11/x11_keys.h"
+#include "host/wayland/wl_terminate.h"
+#include "host/keysyms/keysyms.h"
 #include "pm/pmwin.h"
 
 namespace pm::host::wayland {
 
 std::unique_ptr<Host> Connect(std::string_view program, std::string& error, Outcome& outcome) {
   outcome = Outcome::NoCompositor;
-  const char* name = std::getenv("WAYLAND_DISPLAY");
-  if (name == nullptr || *name == '\0') return nullptr;
+  if (!CompositorNamed()) return nullptr;
+  NameForEnding(program);
   auto host = std::make_unique<WaylandHost>();
   if (!host->Init(program, error)) {
     if (!error.empty()) outcome = Outcome::Refused;
@@ -140,10 +141,10 @@ void WaylandHost::KeyTable(std::span<uint8_t, 256> table) {
   for (size_t kc = 0; kc < 256; ++kc) {
     if (!keysDown_.test(kc) && !latchedKeys_.test(kc)) continue;
     const uint32_t sym = keyboard_.BaseSym(static_cast<uint32_t>(kc));
-    table[sym == 0 ? x11::kOtherKeyIndex : x11::KeyTableIndex(sym)] = 0x80;
+    table[sym == 0 ? keysyms::kOtherKeyIndex : keysyms::KeyTableIndex(sym)] = 0x80;
   }
   for (unsigned b = 1; b < buttonsDown_.size(); ++b) {
-    if (buttonsDown_.test(b) || latchedButtons_.test(b)) table[x11::ButtonTableIndex(b)] = 0x80;
+    if (buttonsDown_.test(b) || latchedButtons_.test(b)) table[keysyms::ButtonTableIndex(b)] = 0x80;
   }
   latchedKeys_.reset();
   latchedButtons_.reset();

@@ -29,7 +29,7 @@
 #include "host/wayland/wl_outputs.h"
 #include "host/wayland/wl_registry.h"
 #include "host/wayland/wl_shm_buffers.h"
-#include "host/x11/x11_signals.h"
+#include "host/signals/signal_pipe.h"
 
 namespace pm::host::wayland {
 
@@ -206,7 +206,7 @@ class WaylandHost final : public Host, private bus::Desktop {
   wl_display* display_ = nullptr;
   Globals g_;
   Outputs outputs_;
-  x11::SignalPipe signals_;
+  SignalPipe signals_;
   Keyboard keyboard_;
   Proxy<wl_pointer> pointer_;
   Proxy<wl_keyboard> keyboardProxy_;

@@ -10,7 +10,7 @@
 #include <algorithm>
 
 #include "host/wayland/wl_host.h"
-#include "host/x11/x11_keys.h"
+#include "host/keysyms/keysyms.h"
 
 namespace pm::host::wayland {
 
@@ -140,11 +140,11 @@ void WaylandHost::QueueKey(uint32_t kc, bool down, bool repeat) {
   const WindowId id = keysOn_->window;
   const uint32_t sym = keyboard_.Lookup(kc);
   KeyEvent k;
-  k.vk = x11::VirtualKey(sym);
+  k.vk = keysyms::VirtualKey(sym);
   if (sym >= 0x20 && sym <= 0xFF && sym != 0x7F) {
     k.ch = static_cast<uint16_t>(sym);  // Latin-1 keysyms are the characters
   } else {
-    k.ch = x11::ControlCharacter(sym);
+    k.ch = keysyms::ControlCharacter(sym);
   }
   k.scan = static_cast<uint8_t>(kc - 8);
   k.up = !down;

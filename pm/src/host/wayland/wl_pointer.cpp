@@ -9,7 +9,7 @@
 #include <array>
 
 #include "host/wayland/wl_host.h"
-#include "host/x11/x11_keys.h"
+#include "host/keysyms/keysyms.h"
 
 namespace pm::host::wayland {
 namespace {
@@ -131,7 +131,7 @@ void WaylandHost::PointerButton(uint32_t serial, uint32_t button, bool down) {
   buttonsDown_.set(xb, down);
   if (pointerOn_ == nullptr || pointerOn_->role == Role::Corner) return;
   if (down && pointerOn_->role == Role::CoverPiece) latchedButtons_.set(xb);
-  const int b = x11::PmButton(xb);
+  const int b = keysyms::PmButton(xb);
   if (b == 0) return;
   const WindowId id = pointerOn_->window;
   Point at = pointerPm_;

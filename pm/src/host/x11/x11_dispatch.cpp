@@ -4,7 +4,7 @@
 // event has one short handler. Events of windows that are not ours are dropped here, except the
 // root's: its size, and other clients' windows that appear above the cover.
 #include "host/x11/x11_host.h"
-#include "host/x11/x11_keys.h"
+#include "host/keysyms/keysyms.h"
 
 namespace pm::host::x11 {
 
@@ -333,7 +333,7 @@ void X11Host::OnButton(const xcb_button_press_event_t& e, bool down, HostEvents&
   // The next key-table read sees a press on a cover as held, however short: a click or a wheel
   // turn during a blanking that desktop activity does not end.
   if (down && hw->kind == WindowKind::Cover && e.detail < 32) latchedButtons_.set(e.detail);
-  if (const int b = PmButton(e.detail); b != 0) {
+  if (const int b = keysyms::PmButton(e.detail); b != 0) {
     sink.Button(id, b, down, {e.event_x, hw->content.cy - 1 - e.event_y});
   }
 }
@@ -354,11 +354,11 @@ void X11Host::OnKey(const xcb_key_press_event_t& e, bool up, HostEvents& sink) {
   // characters passed on are Latin-1 keysyms and four control keys.
   const uint32_t sym = keyboard_.Lookup(e.detail, e.state);
   KeyEvent k;
-  k.vk = VirtualKey(sym);
+  k.vk = keysyms::VirtualKey(sym);
   if (sym >= 0x20 && sym <= 0xFF && sym != 0x7F) {
     k.ch = static_cast<uint16_t>(sym);  // Latin-1 keysyms are the characters
   } else {
-    k.ch = ControlCharacter(sym);
+    k.ch = keysyms::ControlCharacter(sym);
   }
   k.scan = static_cast<uint8_t>(e.detail >= 8 ? e.detail - 8 : 0);
   k.up = up;

@@ -10,7 +10,7 @@
 
 #include <ctime>
 
-#include "host/x11/x11_keys.h"
+#include "host/keysyms/keysyms.h"
 #include "host/x11/x11_native.h"
 #include "host/x11/x11_reply_wait.h"
 #include "pm/pmwin.h"
@@ -82,7 +82,7 @@ void X11Host::RebuildKeyIndex() {
   std::array<uint32_t, 256> syms;
   keyboard_.BaseSyms(syms);
   for (size_t kc = 0; kc < syms.size(); ++kc) {
-    keyIndex_[kc] = syms[kc] == 0 ? kOtherKeyIndex : KeyTableIndex(syms[kc]);
+    keyIndex_[kc] = syms[kc] == 0 ? keysyms::kOtherKeyIndex : keysyms::KeyTableIndex(syms[kc]);
   }
 }
 
@@ -177,10 +177,10 @@ void X11Host::KeyTable(std::span<uint8_t, 256> table) {
                                               XCB_BUTTON_MASK_3, XCB_BUTTON_MASK_4,
                                               XCB_BUTTON_MASK_5};
   for (unsigned b = 1; b <= 5; ++b) {
-    if (lastMask_ & kButtonMasks[b - 1]) table[ButtonTableIndex(b)] = 0x80;
+    if (lastMask_ & kButtonMasks[b - 1]) table[keysyms::ButtonTableIndex(b)] = 0x80;
   }
   for (unsigned b = 1; b < 32; ++b) {
-    if (latchedButtons_.test(b)) table[ButtonTableIndex(b)] = 0x80;
+    if (latchedButtons_.test(b)) table[keysyms::ButtonTableIndex(b)] = 0x80;
   }
   latchedKeys_.reset();
   latchedButtons_.reset();

@@ -23,7 +23,7 @@
 #include "host/x11/x11_keyboard.h"
 #include "host/x11/x11_monitors.h"
 #include "host/x11/x11_saver.h"
-#include "host/x11/x11_signals.h"
+#include "host/signals/signal_pipe.h"
 #include "host/x11/x11_surface.h"
 
 namespace pm::host::x11 {

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "host/x11/x11_keys.h"
+#include "host/keysyms/keysyms.h"
 
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 #include "pm/pmwin.h"
 
-namespace pm::host::x11 {
+namespace pm::host::keysyms {
 
 uint16_t VirtualKey(uint32_t keysym) {
   if (keysym >= XKB_KEY_F1 && keysym <= XKB_KEY_F24) return VK_F1 + (keysym - XKB_KEY_F1);
@@ -142,4 +142,4 @@ int PmButton(unsigned xButton) {
   }
 }
 
-}  // namespace pm::host::x11
+}  // namespace pm::host::keysyms

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "host/x11/x11_signals.h"
+#include "host/signals/signal_pipe.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-namespace pm::host::x11 {
+namespace pm::host {
 namespace {
 
 // The one piece of state a signal handler can reach; -1 while no host listens.
@@ -65,4 +65,4 @@ SignalPipe::~SignalPipe() {
   if (writeFd_ >= 0) close(writeFd_);
 }
 
-}  // namespace pm::host::x11
+}  // namespace pm::host

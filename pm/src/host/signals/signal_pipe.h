@@ -5,7 +5,7 @@
 
 #include <csignal>
 
-namespace pm::host::x11 {
+namespace pm::host {
 
 class SignalPipe {
  public:
@@ -28,4 +28,4 @@ class SignalPipe {
   bool installed_ = false;
 };
 
-}  // namespace pm::host::x11
+}  // namespace pm::host

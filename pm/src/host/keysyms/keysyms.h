@@ -16,7 +16,7 @@
 
 #include <cstdint>
 
-namespace pm::host::x11 {
+namespace pm::host::keysyms {
 
 inline constexpr uint8_t kOtherKeyIndex = 0x7F;
 inline constexpr uint8_t kOtherButtonIndex = 0x61;
@@ -33,4 +33,4 @@ uint8_t ButtonTableIndex(unsigned xButton);
 // PM button number (1 left, 2 right, 3 middle) of an X button, 0 for wheel and others.
 int PmButton(unsigned xButton);
 
-}  // namespace pm::host::x11
+}  // namespace pm::host::keysyms
