@@ -49,6 +49,16 @@ MRESULT EXPENTRY ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
+// A child of the client, blue where it paints.
+MRESULT EXPENTRY ChildProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg != WM_PAINT) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  RECTL r{};
+  HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &r);
+  WinFillRect(hps, &r, CLR_BLUE);
+  WinEndPaint(hps);
+  return nullptr;
+}
+
 class Repaint : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -60,6 +70,10 @@ class Repaint : public ::testing::Test {
     ASSERT_NE(frame, NULLHANDLE);
     WinSetWindowPos(frame, NULLHANDLE, 100, 100, 400, 200, SWP_MOVE | SWP_SIZE | SWP_SHOW);
     id = s.host.Windows().back();
+    WinRegisterClass(s.hab, "Child", ChildProc, 0, 0);
+    child = WinCreateWindow(client, "Child", nullptr, WS_VISIBLE, 50, 50, 20, 20, client, HWND_TOP,
+                            1, nullptr, nullptr);
+    ASSERT_NE(child, NULLHANDLE);
     Pump();  // the first paint
     g_told.clear();
   }
@@ -79,7 +93,7 @@ class Repaint : public ::testing::Test {
   }
 
   test::PmSession s;
-  HWND frame = NULLHANDLE, client = NULLHANDLE;
+  HWND frame = NULLHANDLE, client = NULLHANDLE, child = NULLHANDLE;
   WindowId id = 0;
 };
 
@@ -159,6 +173,23 @@ TEST_F(Repaint, TheHostsReportsArePaintedAsFarAsTheyChangedWhatTheFrameShows) {
     EXPECT_EQ(paints[0].paint.xRight, c.painted.xRight);
     EXPECT_EQ(paints[0].paint.yTop, c.painted.yTop);
   }
+}
+
+// Two parts exposed apart are painted as one rectangle around both; the client fills all of it,
+// so the child between the parts, which neither touches, is painted again too.
+TEST_F(Repaint, AChildBetweenTwoExposedPartsIsPaintedAgain) {
+  const auto& content = s.host.Find(id)->content;
+  const pm::host::Argb blue = content.At(60, 65);
+  const pm::host::Argb grey = content.At(30, 30);
+  ASSERT_NE(blue, grey);
+  s.host.Then("two parts exposed", [&](auto&) {
+    pm::core::Ctx()->Exposed(id, {10, 20, 30, 40});
+    pm::core::Ctx()->Exposed(id, {100, 5, 20, 10});
+  });
+  Pump();
+  EXPECT_EQ(content.At(60, 55), blue) << "the client's paint covered the child";
+  EXPECT_EQ(content.At(60, 65), blue);
+  EXPECT_EQ(content.At(30, 30), grey);
 }
 
 // A size change under the resting pointer paints the frame and tells the window under the
