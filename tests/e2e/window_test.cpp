@@ -73,6 +73,59 @@ TEST_F(MainWindowOnX, Is450By200OutsidePaleGreyInsideWithTheMonitorIcon) {
   EXPECT_NE(name.out.find("WM_DELETE_WINDOW"), std::string::npos) << name.out;
 }
 
+// The server keeps a window's content through a move and exposes only what the move
+// uncovered: a move within the screen is painted with nothing, and a window moved half off the
+// screen and back shows again exactly what it showed, the parts it kept and those it painted.
+TEST_F(MainWindowOnX, AMoveRepaintsNothingAndAMoveBackFromOffTheScreenShowsTheWholeWindow) {
+  StartApp();
+  ASSERT_TRUE(WaitManaged());
+  const Window w = MainWindow();
+  XWindowAttributes a;
+  ASSERT_TRUE(XGetWindowAttributes(dpy, w, &a));
+  auto at = [&] {
+    Window child;
+    int x = 0, y = 0;
+    XTranslateCoordinates(dpy, w, DefaultRootWindow(dpy), 0, 0, &x, &y, &child);
+    return std::pair{x, y};
+  };
+  // Moves the window manager's frame by the client's place on the screen, until it is there.
+  auto moveTo = [&](int x, int y) {
+    const auto [cx, cy] = at();
+    Window root = 0, parent = w, *kids = nullptr;
+    unsigned n = 0;
+    Window frame = w;
+    while (XQueryTree(dpy, frame, &root, &parent, &kids, &n) && parent != root) frame = parent;
+    if (kids) XFree(kids);
+    int fx = 0, fy = 0;
+    Window child;
+    XTranslateCoordinates(dpy, frame, root, 0, 0, &fx, &fy, &child);
+    server->Xdotool({"windowmove", std::to_string(frame), std::to_string(fx + x - cx),
+                     std::to_string(fy + y - cy)});
+    return WaitFor([&] { return at() == std::pair{x, y}; });
+  };
+  auto window = [&](const xenv::Screenshot& shot, int x, int y) {
+    std::vector<uint32_t> px;
+    for (int j = 0; j < a.height; ++j)
+      for (int i = 0; i < a.width; ++i) px.push_back(shot.At(x + i, y + j));
+    return px;
+  };
+  ASSERT_TRUE(moveTo(200, 150));
+  const std::vector<uint32_t> before = window(StillScreen(), 200, 150);
+
+  const long fills = FillsOn(w);
+  ASSERT_TRUE(moveTo(300, 250));
+  ASSERT_TRUE(WaitTicks(2));
+  EXPECT_EQ(FillsOn(w), fills) << "a move within the screen was painted";
+
+  ASSERT_TRUE(moveTo(screenWidth - a.width / 3, screenHeight - a.height / 2));
+  ASSERT_TRUE(moveTo(200, 150));
+  ASSERT_TRUE(WaitTicks(2));
+  const std::vector<uint32_t> after = window(StillScreen(), 200, 150);
+  size_t differ = 0;
+  for (size_t i = 0; i < before.size(); ++i) differ += before[i] != after[i];
+  EXPECT_EQ(differ, 0u) << "pixels of the window not as before its trip off the screen";
+}
+
 TEST_F(MainWindowOnX, ClosingThroughTheWindowManagerSavesAndExitsZero) {
   StartApp();
   ASSERT_TRUE(WaitManaged());

@@ -2,6 +2,7 @@
 // Connecting, waiting, the ways out (delete request, signals, a lost display).
 #include "x11/host_fixture.h"
 #include <X11/Xatom.h>
+#include <xcb/xcb.h>
 
 #include <array>
 #include <atomic>
@@ -9,6 +10,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <thread>
+
+#include "host/x11/x11_native.h"
 
 namespace x11test {
 namespace {
@@ -47,6 +50,26 @@ TEST_F(LifecycleTest, WaitHonoursItsDeadlineAndPollDoesNotBlock) {
   EXPECT_GE(took, 199u);
   EXPECT_LT(took, 400u);
   EXPECT_TRUE(rec.events.empty());
+}
+
+// Poll only delivers: what a turn of the queue asks for (the paints of all its windows) stays
+// with XCB until the program next waits, and goes out then, in one write with the rest.
+TEST_F(LifecycleTest, PollSendsNothingAndTheNextWaitSendsThePaint) {
+  ASSERT_NO_FATAL_FAILURE(Start(false));
+  const WindowId w = ShownFrame({10, 10, 200, 100});
+  SyncHost();
+  auto* c = static_cast<xcb_connection_t*>(pm::host::x11::NativeConnectionOf(*host));
+  const uint64_t before = xcb_total_written(c);
+  Surface* s = host->BeginPaint(w);
+  ASSERT_NE(s, nullptr);
+  s->SetClip({0, 0, 200, 100});
+  s->FillRect({0, 0, 200, 100}, 0xFF00C000);
+  host->EndPaint(w);
+  host->Poll(rec);
+  EXPECT_EQ(xcb_total_written(c), before) << "Poll sent the paint";
+  host->Wait(host->NowMs(), rec);
+  EXPECT_GT(xcb_total_written(c), before) << "the wait did not send it";
+  EXPECT_EQ(PixelAt(110, 768 - 60), 0x00C000u);
 }
 
 TEST_F(LifecycleTest, DeleteWindowBecomesCloseRequested) {

@@ -92,10 +92,14 @@ void InvalidateTree(Context& c, Window& w, const host::Rect& area) {
   const host::Rect r = Intersect(area, Bounds(w));
   if (r.Empty() || !(w.style & WS_VISIBLE)) return;
   w.invalid = Union(w.invalid, r);
+  // A window paints the whole of its invalid rectangle, which may be larger than this part (two
+  // parts exposed apart), and over its children: each of them repaints all of that. The desktop
+  // paints nothing and keeps what it gathers.
+  const host::Rect spread = w.self == HWND_DESKTOP ? r : w.invalid;
   for (HWND h : w.children) {
     Window* child = c.windows.Get(h);
     if (!child) continue;
-    host::Rect cr = Intersect(r, child->rect);
+    host::Rect cr = Intersect(spread, child->rect);
     if (cr.Empty()) continue;
     cr.x -= child->rect.x;
     cr.y -= child->rect.y;

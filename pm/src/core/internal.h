@@ -46,8 +46,8 @@ void QueueButton(Context& c, host::WindowId w, int button, bool down, host::Poin
 // came: keys typed ahead follow the focus that earlier ones moved (F10, then Down, then Enter).
 void RouteKey(Context& c, QMSG& m);
 // After windows appear, move or vanish under the pointer: let the window now under it know.
-// RecheckPointer only marks it; the queue does it once, before it next hands out input, so a
-// burst of window changes costs one pointer query.
+// RecheckPointer only marks it; the queue does it once, before it next hands out input (after
+// the paints when no input waits), so a burst of window changes costs one pointer query.
 void RecheckPointer(Context& c);
 void SynthesizePointerMove(Context& c);
 

@@ -6,6 +6,8 @@
 //   2. posted messages, WM_QUIT among them, first in first out;
 //   3. input (keys, pointer), first in first out;
 //   4. WM_PAINT for a window with an invalid region, generated, never stored;
+//      the pointer move that windows' changes call for (RecheckPointer) is made after the
+//      paints, or before the input when input waits;
 //   5. WM_TIMER for a timer that is due, generated, never stored, so at most one is pending per
 //      timer and only when no posted message waits.
 // When nothing is there the host waits, until input or the next timer's deadline. What the host
@@ -51,14 +53,20 @@ void WorkOffHostReports(Context& c) {
                              : p.state == host::ShowState::Maximized ? FrameState::Maximized
                                                                      : FrameState::Normal;
     const bool insetsChanged = !(top->insets == p.insets);
+    const bool stateChanged = state != top->state;
     top->insets = p.insets;
-    if (state != top->state) SetFrameState(*top, state, top->rect);
+    if (stateChanged) SetFrameState(*top, state, top->rect);
     if (!(top->rect == p.outer) || insetsChanged) ApplyRect(c, *top, p.outer, false);
     // Decorations that change under an outer rectangle that stays still move the client.
     top = c.FindTopLevel(p.hostWindow);
     if (!top) continue;
     if (insetsChanged && top->isFrame) LayoutFrame(c, *top);
-    if (state != FrameState::Minimized) InvalidateTree(c, *top, Bounds(*top));
+    // A new size is painted whole (ApplyRect); a move, or the same rectangle told again (the
+    // screen's height changed under it), keeps what the window shows, and whatever the move
+    // uncovered the host reports as exposed. A new show state or new decorations are painted
+    // whole.
+    if ((stateChanged || insetsChanged) && state != FrameState::Minimized)
+      InvalidateTree(c, *top, Bounds(*top));
   }
 
   auto closes = std::move(c.closes);
@@ -124,7 +132,8 @@ void GetNext(Context& c, QMSG& out) {
     c.host.Poll(c);
     WorkOffHostReports(c);
     if (TakePosted(c, out)) return;
-    if (c.pointerRecheck) {
+    // Input that waits goes after the look at what the windows' changes put under the pointer.
+    if (c.pointerRecheck && !c.input.empty()) {
       c.pointerRecheck = false;
       SynthesizePointerMove(c);
     }
@@ -132,6 +141,13 @@ void GetNext(Context& c, QMSG& out) {
     if (Window* w = FindInvalid(c, c.desktop)) {
       out = Make(c, w->self, WM_PAINT, nullptr, nullptr);
       return;
+    }
+    // With no input waiting the look comes after the paints: the host's query for the pointer
+    // then carries them to the display with it, instead of a write of its own.
+    if (c.pointerRecheck) {
+      c.pointerRecheck = false;
+      SynthesizePointerMove(c);
+      continue;
     }
     const uint32_t now = c.host.NowMs();
     if (TakeDueTimer(c, now, out)) {

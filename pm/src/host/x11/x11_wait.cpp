@@ -51,7 +51,6 @@ void X11Host::Poll(HostEvents& sink) {
   TryGrabs(NowMs());
   Deliver(sink);
   WatchRoot();
-  conn_.Flush();
 }
 
 void X11Host::Wait(std::optional<uint32_t> deadlineMs, HostEvents& sink) {
