@@ -252,6 +252,9 @@ TEST_F(MainWindowOnX, DestroyedByAnotherClientSavesAndExitsZero) {
 
 TEST_F(MainWindowOnX, LosingTheDisplaySavesAndExitsWithoutACrash) {
   StartApp();
+  // Its settings are read once it ticks; a display lost before that leaves nothing to save, and
+  // the profile is rightly not written then.
+  ASSERT_TRUE(WaitTicks(1));
   XCloseDisplay(dpy);
   dpy = nullptr;
   server->KillServer();
