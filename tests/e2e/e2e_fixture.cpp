@@ -287,6 +287,8 @@ bool Desktop::WatchTicks() {
   return true;
 }
 
+void Desktop::StopWatchingTicks() { ticks_.reset(); }
+
 long Desktop::FocusRequests() { return WatchTicks() ? ticks_->FocusRequests() : 0; }
 
 long Desktop::FillsOn(Window w) { return WatchTicks() ? ticks_->FillsOn(w) : 0; }

@@ -111,6 +111,9 @@ class Desktop : public ::testing::Test {
   void CloseThroughWindowManager();
   uint32_t Pixel(int x, int y);
   std::string Profile() const;
+  // Stops watching the program's requests: before the server is taken away, whose end the
+  // watch's own connection would not survive.
+  void StopWatchingTicks();
 
   // The root's size now (after a change of the screen's size Xlib's own figures are stale).
   void RootSize(int& width, int& height);

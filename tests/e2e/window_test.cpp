@@ -255,6 +255,7 @@ TEST_F(MainWindowOnX, LosingTheDisplaySavesAndExitsWithoutACrash) {
   // Its settings are read once it ticks; a display lost before that leaves nothing to save, and
   // the profile is rightly not written then.
   ASSERT_TRUE(WaitTicks(1));
+  StopWatchingTicks();
   XCloseDisplay(dpy);
   dpy = nullptr;
   server->KillServer();
