@@ -82,7 +82,15 @@ void X11Host::TryGrabs(uint32_t now, bool tick) {
     if (keyboard) {
       const auto r = Collect(c, *keyboard, xcb_grab_keyboard_reply);
       hw.keyboardGrabbed = r && r->status == XCB_GRAB_STATUS_SUCCESS;
-      if (hw.keyboardGrabbed) Focus(hw.xid, XCB_INPUT_FOCUS_PARENT);
+      // The grab alone brings every key here and leaves the focus where the user had it, for
+      // another blanker beside this one to see and give back (a cover holding the focus too was
+      // what a second one took for where the keys had been). While another client keeps the
+      // keyboard, the focus is what brings the keys here the moment it lets go, before the next
+      // retry: taken once, so nothing that moves it meanwhile is fought.
+      if (!hw.keyboardGrabbed && r && r->status != XCB_GRAB_STATUS_NOT_VIEWABLE && !hw.focusTaken) {
+        hw.focusTaken = true;
+        Focus(hw.xid, XCB_INPUT_FOCUS_POINTER_ROOT);
+      }
     }
     if (pointer) {
       const auto r = Collect(c, *pointer, xcb_grab_pointer_reply);

@@ -52,6 +52,7 @@ struct HostWindow {
   bool shown = false;       // Show(true) and not withdrawn since: the window manager has it
   bool managed = false;     // inside a window manager's frame (its last ReparentNotify)
   bool focusAsked = false;  // covers: where the focus was has been asked at the activation
+  bool focusTaken = false;  // covers: the focus taken while another client kept the keyboard
   Size hintedSize;          // the content size last told in WM_NORMAL_HINTS
   Size serverContent;       // the content size the server last told (a ConfigureNotify of its own)
   std::optional<Point> hintedAt;  // and the position, when the program chose it
