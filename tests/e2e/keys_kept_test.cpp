@@ -170,9 +170,9 @@ TEST_P(KeysKeptBesideASecondCopy, TheOtherProgramsWindowKeepsTheKeys) {
     Move(1000, 700);
     ASSERT_TRUE(WaitTicks(2));
     Move(2, 765);
-    ASSERT_TRUE(WaitFor([&] { return Covers(dpy) == 2; })) << "not both blanked";
+    ASSERT_TRUE(WaitFor([&] { return Covers(dpy).size() == 2; })) << "not both blanked";
     Move(1000, 700);
-    ASSERT_TRUE(WaitFor([&] { return Covers(dpy) == 0; })) << "the blankings did not end";
+    ASSERT_TRUE(WaitFor([&] { return Covers(dpy).empty(); })) << "the blankings did not end";
     // Keys left on the root would go to the window under the pointer: not the other's.
     Move(mx + 20, my + 100);
     ASSERT_TRUE(WaitTicks(3));

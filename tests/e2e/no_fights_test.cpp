@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace e2e {
 namespace {
@@ -42,7 +43,7 @@ class NoFights : public Desktop {
   }
 
   void StartSecondCopy() { ASSERT_TRUE(second.Start(bin, server->display(), dir)); }
-  int Covers() { return e2e::Covers(dpy); }
+  int Covers() { return static_cast<int>(e2e::Covers(dpy).size()); }
   bool AllBlack() {
     const auto shot = server->RootScreenshot();
     if (shot.width == 0) return false;
@@ -81,6 +82,33 @@ TEST_F(NoFights, TwoBlankedCopiesLeaveTheServerIdle) {
   EXPECT_EQ(Covers(), 2);
   EXPECT_TRUE(AllBlack());
   EXPECT_LE(used, 50) << "CPU ticks of the X server in five of the program's ticks";
+}
+
+// Both copies blanked by the corner: the first to blank holds the pointer, so the other sees
+// no motion of it; yet the other's black goes with the first's as the pointer leaves the corner,
+// not at its next tick. The move comes just after that copy's tick, a second before its next.
+TEST_F(NoFights, BothCopiesEndAsSoonAsThePointerLeavesTheCorner) {
+  ASSERT_NO_FATAL_FAILURE(StartApp());
+  ASSERT_NO_FATAL_FAILURE(StartSecondCopy());
+  ASSERT_TRUE(WaitFor([&] { return MainWindows(dpy) == 2; }))
+      << "the second copy's window did not appear";
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    Move(500, 400);
+    ASSERT_TRUE(WaitTicks(2));
+    Move(2, 765);
+    ASSERT_TRUE(WaitFor([&] { return Covers() >= 1; })) << "no blank window";
+    const Window first = e2e::Covers(dpy).front();
+    ASSERT_TRUE(WaitFor([&] { return Covers() == 2; })) << "not both blanked";
+    std::vector<Window> both = e2e::Covers(dpy);
+    const Window later = both[0] == first ? both[1] : both[0];
+    const long ticks = TicksOf(later);
+    ASSERT_TRUE(WaitFor([&] { return TicksOf(later) > ticks; })) << "the later one did not tick";
+    Move(600, 300);
+    EXPECT_TRUE(WaitFor([&] { return Covers() == 0; }, 500ms))
+        << Covers() << " still blanked half a second after the pointer left the corner";
+    ASSERT_TRUE(WaitFor([&] { return Covers() == 0; }));
+  }
 }
 
 // What other clients send is not the server's word: a WM_DELETE_WINDOW to the cover does not

@@ -71,20 +71,20 @@ std::string SecondCopy::Stop(std::chrono::milliseconds patience) {
   return failure.empty() ? "" : failure + "Its output:\n" + output;
 }
 
-int Covers(Display* dpy) {
+std::vector<Window> Covers(Display* dpy) {
   const Window rootWindow = DefaultRootWindow(dpy);
   Window root, parent, *kids = nullptr;
   int x, y;
   unsigned width = 0, height = 0, border, depth, n = 0;
   XGetGeometry(dpy, rootWindow, &root, &x, &y, &width, &height, &border, &depth);
   XQueryTree(dpy, rootWindow, &root, &parent, &kids, &n);
-  int covers = 0;
+  std::vector<Window> covers;
   for (unsigned i = 0; i < n; ++i) {
     XWindowAttributes a;
     if (XGetWindowAttributes(dpy, kids[i], &a) && a.override_redirect &&
         a.map_state == IsViewable && a.x <= 0 && a.y <= 0 && a.width >= static_cast<int>(width) &&
         a.height >= static_cast<int>(height))
-      ++covers;
+      covers.push_back(kids[i]);
   }
   if (kids) XFree(kids);
   return covers;

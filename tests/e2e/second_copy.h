@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 namespace e2e {
 
@@ -29,8 +30,9 @@ class SecondCopy {
   std::string dir_;
 };
 
-// The mapped override-redirect windows that cover the whole root: one for each blanked copy.
-int Covers(Display* dpy);
+// The mapped override-redirect windows that cover the whole root, bottom to top: one for each
+// blanked copy.
+std::vector<Window> Covers(Display* dpy);
 // The windows titled as the program's main window: one for each copy.
 int MainWindows(Display* dpy);
 

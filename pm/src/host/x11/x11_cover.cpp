@@ -26,12 +26,14 @@ void X11Host::CreateCover(HostWindow& hw) {
   const WireRect r = ToWire(0, 0, screen_.cx, screen_.cy);
   hw.outer = {0, 0, screen_.cx, screen_.cy};
   hw.content = {r.cx, r.cy};
-  // The server paints it black the moment it is mapped, before any paint of ours.
+  // The server paints it black the moment it is mapped, before any paint of ours. The pointer's
+  // entry tells where it is when another client's grab kept its motion from the cover.
   const uint32_t values[] = {conn_.screen().black_pixel, 1,
                              XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_KEY_PRESS |
                                  XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_BUTTON_PRESS |
-                                 XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION |
-                                 XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_FOCUS_CHANGE};
+                                 XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_ENTER_WINDOW |
+                                 XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
+                                 XCB_EVENT_MASK_FOCUS_CHANGE};
   const xcb_window_t xid = xcb_generate_id(c);
   if (Check(c, xcb_create_window_checked(
                    c, XCB_COPY_FROM_PARENT, xid, conn_.root(), 0, 0, r.cx, r.cy, 0,

@@ -252,6 +252,7 @@ class X11Host final : public Host, private bus::Desktop {
   void OnKey(const xcb_key_press_event_t& e, bool up, HostEvents& sink);
   void OnButton(const xcb_button_press_event_t& e, bool down, HostEvents& sink);
   void OnMotion(const xcb_motion_notify_event_t& e, HostEvents& sink);
+  void OnEnter(const xcb_enter_notify_event_t& e, HostEvents& sink);
   void OnScreenSize(Size size, HostEvents& sink);
   // The host window an event names, nullptr (and id 0) when none of ours.
   HostWindow* Target(xcb_window_t xid, WindowId& id);
