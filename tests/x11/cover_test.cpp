@@ -382,6 +382,31 @@ TEST_F(CoverTest, GrabIsRetriedWhileAnotherClientHoldsIt) {
   EXPECT_TRUE(PumpUntil([&] { return KeyboardTaken(); }, 800));
 }
 
+// Another client (another blanker's cover) holds the pointer, so the cover sees none of its
+// motion. When that client lets go, the server tells the cover that the pointer came into it,
+// and where: reported as a move, so a pointer that left the corner meanwhile is seen at once.
+TEST_F(CoverTest, HearsWhereThePointerIsWhenAnotherClientsPointerGrabEnds) {
+  ASSERT_NO_FATAL_FAILURE(Start(false));
+  ASSERT_EQ(server->Xdotool({"mousemove", "10", "760"}).status, 0);
+  ASSERT_EQ(XGrabPointer(probe, DefaultRootWindow(probe), False, PointerMotionMask, GrabModeAsync,
+                         GrabModeAsync, None, None, CurrentTime),
+            GrabSuccess);
+  XSync(probe, False);
+  const WindowId w = MakeCover();
+  host->Show(w, true);
+  host->Activate(w);
+  ASSERT_TRUE(PumpUntil([&] { return KeyboardTaken(); }));
+  ASSERT_EQ(server->Xdotool({"mousemove", "300", "200"}).status, 0);
+  Pump(100);
+  EXPECT_EQ(rec.Count(Event::Moved), 0) << "a motion reached the cover through the other's grab";
+  XUngrabPointer(probe, CurrentTime);
+  XSync(probe, False);
+  ASSERT_TRUE(PumpUntil([&] { return rec.Count(Event::Moved) > 0; })) << "no word of the pointer";
+  EXPECT_EQ(rec.Last(Event::Moved)->w, w);
+  EXPECT_EQ(rec.Last(Event::Moved)->at, (Point{300, 567}));
+  host->DestroyWindow(w);
+}
+
 // Another program keeps the keyboard for longer than the first second of retries: the wait then
 // stops retrying every 50 ms, but every tick tries again for as long as the cover is there, so
 // once the other lets go the keys no longer reach a window under the black cover.
