@@ -222,11 +222,12 @@ class X11Host final : public Host, private bus::Desktop {
   // x11_wait.cpp
   void Deliver(HostEvents& sink);
   void AbandonAll();
-  // x11_focus_return.cpp: without a window manager, another program's window that had the
-  // focus before a cover takes it back when the cover goes (a frame of ours is the core's to
-  // activate again); a frame that loses the keys to nobody while no window manager runs (it has
-  // just gone) takes them back, and again whenever they go to nobody until a window manager
-  // hands them back to it or another program has them.
+  // x11_focus_return.cpp: another program's window that had the focus before a cover takes it
+  // back when the cover goes and the focus fell to nobody, if it is still on the screen and no
+  // override-redirect window (a frame of ours is the core's to activate again); a frame that loses
+  // the keys to nobody while no window manager runs (it has just gone) takes them back, and again
+  // whenever they go to nobody until a window manager hands them back to it or another program has
+  // them.
   void KeepFocusBefore(xcb_get_input_focus_cookie_t cookie);
   void ReturnFocus();
   void FocusLeft(WindowId id);
