@@ -7,6 +7,8 @@
 //   unblank, key:   a key pressed                               -> the desktop's pixels back
 //   key as black:   a key pressed as the screen turns black     -> the desktop's pixels back
 //                   (0 to 19 ms after the blank window is mapped)
+//   move, two copies: with a second copy beside it, both blanked by the corner, the pointer
+//                   moved out of the corner                     -> the desktop's pixels back
 // beside the server's floor, measured the same way with a black full-screen window of the
 // benchmark's own that it takes away itself: once shown a while (the floor of a move or a key),
 // and as soon as its black is on the screen (the floor of a key as the screen turns black).
@@ -315,6 +317,38 @@ int main(int argc, char** argv) {
     }
     settle(r + 1);
   }
+
+  // Two copies side by side, both blanked by the corner (a second one started from autostart):
+  // the first to blank holds the pointer, and a move out of the corner counts once the desktop
+  // shows through both.
+  std::vector<double> moveTwo;
+  char secondTmpl[] = "/tmp/noctra-latency-second-XXXXXX";
+  const char* secondDir = mkdtemp(secondTmpl);
+  const pid_t second = secondDir ? Spawn({binary}, display, secondDir) : -1;
+  if (second > 0 && WaitEvent(dpy, 10s, IsAnyMap)) {
+    settle(0);
+    for (int r = 0; r < rounds && failures == 0; ++r) {
+      phase(r);
+      s.Move(cornerX, cornerY);
+      int covers = 0;
+      if (!WaitEvent(dpy, 3s, [&](const XEvent& e) { return IsCoverMap(e) && ++covers == 2; })) {
+        fail(r, "not both copies blanked for the corner");
+        break;
+      }
+      s.WaitPixel(0);
+      phase(r + 1);
+      const auto t0 = Clock::now();
+      s.Move(cx + r % 7, cy);
+      if (s.WaitPixel(kDesktop)) {
+        moveTwo.push_back(Since(t0));
+      } else {
+        fail(r, "the move left the screen of two copies black");
+      }
+      settle(r);
+    }
+  } else {
+    fail(0, "the second copy did not start");
+  }
   std::printf("screen %dx%d, %d rounds\n", width, height, rounds);
   Report("floor, shown a while", floorShown);
   Report("floor, as soon as black", floorAtOnce);
@@ -324,11 +358,19 @@ int main(int argc, char** argv) {
   Report("unblank, key", keyed, &floorShown);
   Report("unblank, the first key", firstKey, &floorShown);
   Report("unblank, key as black", keyAsBlack, &floorAtOnce);
-  kill(app, SIGTERM);
-  waitpid(app, nullptr, 0);
+  Report("unblank, move, two copies", moveTwo, &floorShown);
+  for (const pid_t p : {app, second}) {
+    if (p <= 0) continue;
+    kill(p, SIGTERM);
+    waitpid(p, nullptr, 0);
+  }
   XCloseDisplay(dpy);
   kill(xvfb, SIGTERM);
   waitpid(xvfb, nullptr, 0);
-  std::filesystem::remove_all(dir);  // the program's profile: nothing stays behind
-  return failures == 0 && move.size() == static_cast<size_t>(rounds) ? 0 : 1;
+  std::filesystem::remove_all(dir);  // the programs' profiles: nothing stays behind
+  if (secondDir) std::filesystem::remove_all(secondDir);
+  return failures == 0 && move.size() == static_cast<size_t>(rounds) &&
+                 moveTwo.size() == static_cast<size_t>(rounds)
+             ? 0
+             : 1;
 }

@@ -172,6 +172,7 @@ void Desktop::TearDown() {
   }
   busDaemon.reset();
   ticks_.reset();
+  othersTicks_.clear();
   if (dpy) XCloseDisplay(dpy);
   dpy = nullptr;
   server.reset();
@@ -302,6 +303,16 @@ bool Desktop::WaitTicks(int n) {
   XSync(dpy, False);
   if (ended_) ADD_FAILURE() << "the program ended while the test waited for its ticks";
   return !ended_ && ticks_->Count() >= until;
+}
+
+long Desktop::TicksOf(Window w) {
+  std::unique_ptr<TickWatch>& watch = othersTicks_[w];
+  if (!watch) watch = TickWatch::Start(server->display(), w);
+  if (!watch) {
+    ADD_FAILURE() << "cannot watch the ticks of window " << w << "'s client";
+    return 0;
+  }
+  return watch->Count();
 }
 
 bool Desktop::WaitFocus(Window w) {

@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,6 +86,9 @@ class Desktop : public ::testing::Test {
   // the test made, so two ticks mean that one has seen it, and three that its outcome is on the
   // server: what has not happened by then does not happen. False when they did not come.
   bool WaitTicks(int n);
+  // The ticks so far of the client that made `w` (another copy of the program, say), counted
+  // as WaitTicks counts the program's from the first call for that client on.
+  long TicksOf(Window w);
   // How many times the program has set the input focus since the test first watched its ticks
   // (WaitTicks or this call).
   long FocusRequests();
@@ -133,6 +137,7 @@ class Desktop : public ::testing::Test {
   bool ended_ = false;    // it has ended (and exitStatus_ holds how)
   bool killed_ = false;   // by KillApp
   std::unique_ptr<TickWatch> ticks_;
+  std::map<Window, std::unique_ptr<TickWatch>> othersTicks_;
   bool WatchTicks();
 };
 

@@ -4,6 +4,8 @@
 // window manager, whichever way the blanking began and ended; and the program's own keys come
 // back to what had them before its menu opened.
 #include "e2e_fixture.h"
+#include "other_program.h"
+#include "second_copy.h"
 // clang-format off
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -11,72 +13,11 @@
 #include <signal.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace e2e {
 namespace {
-
-constexpr uint32_t kOtherColour = 0x884422;
-
-// Another program: a plain managed window, as an xterm is, that keeps the text typed into it.
-// Its own connection, so its events are its own.
-class OtherProgram {
- public:
-  OtherProgram(const std::string& display, int x, int y, int width, int height) {
-    dpy_ = XOpenDisplay(display.c_str());
-    if (!dpy_) return;
-    XSetWindowAttributes a = {};
-    a.background_pixel = kOtherColour;
-    a.event_mask = KeyPressMask;
-    window_ = XCreateWindow(dpy_, DefaultRootWindow(dpy_), x, y, width, height, 0, CopyFromParent,
-                            InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &a);
-    XStoreName(dpy_, window_, "Another program");
-    XWMHints hints = {};
-    hints.flags = InputHint;
-    hints.input = True;
-    XSetWMHints(dpy_, window_, &hints);
-    XSizeHints size = {};
-    size.flags = USPosition | USSize;  // where it asks, over the program's window
-    size.x = x, size.y = y, size.width = width, size.height = height;
-    XSetWMNormalHints(dpy_, window_, &size);
-    XMapWindow(dpy_, window_);
-    XSync(dpy_, False);
-  }
-  ~OtherProgram() {
-    if (dpy_) XCloseDisplay(dpy_);
-  }
-  OtherProgram(const OtherProgram&) = delete;
-  OtherProgram& operator=(const OtherProgram&) = delete;
-
-  Window window() const { return window_; }
-  // As `xdotool windowfocus` does, where no window manager hands out the keys.
-  void TakeFocus() {
-    XSetInputFocus(dpy_, window_, RevertToParent, CurrentTime);
-    XSync(dpy_, False);
-  }
-  bool Viewable() {
-    XWindowAttributes a;
-    return XGetWindowAttributes(dpy_, window_, &a) && a.map_state == IsViewable;
-  }
-  // What has been typed into it so far.
-  const std::string& Typed() {
-    while (XPending(dpy_)) {
-      XEvent e;
-      XNextEvent(dpy_, &e);
-      if (e.type != KeyPress) continue;
-      char text[8];
-      KeySym sym = 0;
-      const int n = XLookupString(&e.xkey, text, sizeof text, &sym, nullptr);
-      typed_.append(text, static_cast<size_t>(n > 0 ? n : 0));
-    }
-    return typed_;
-  }
-
- private:
-  Display* dpy_ = nullptr;
-  Window window_ = 0;
-  std::string typed_;
-};
 
 enum class Blanking { CornerEndedByAMove, CommandEndedByAKey };
 enum class Manager { Openbox, I3, Bare };
@@ -192,6 +133,64 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"BareCorner", Manager::Bare, Blanking::CornerEndedByAMove},
                       Case{"BareCommandAndKey", Manager::Bare, Blanking::CommandEndedByAKey}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// Two copies of the program side by side (a second one started from autostart), each blanking
+// with its own cover.
+class KeysKeptBesideASecondCopy : public KeysKept, public ::testing::WithParamInterface<Manager> {
+ protected:
+  KeysKeptBesideASecondCopy() {
+    windowManager = GetParam() != Manager::Bare;
+    tiling = GetParam() == Manager::I3;
+  }
+  void TearDown() override {
+    const std::string failure = second.Stop(patience);
+    if (!failure.empty()) ADD_FAILURE() << failure;
+    KeysKept::TearDown();
+  }
+  SecondCopy second;
+};
+
+// Both copies blank by the corner and end as the pointer leaves it: the other program's window
+// that had the keys has them afterwards. The cover that came second took the first one's for
+// where the keys had been, and handed them to it once it was gone: they went nowhere.
+TEST_P(KeysKeptBesideASecondCopy, TheOtherProgramsWindowKeepsTheKeys) {
+  ASSERT_NO_FATAL_FAILURE(StartApp());
+  ASSERT_TRUE(WaitFocus(MainWindow())) << "the main window did not get the focus";
+  ASSERT_TRUE(WaitTicks(1));  // the ticks watched are the first copy's
+  ASSERT_TRUE(second.Start(bin, server->display(), dir));
+  ASSERT_TRUE(WaitFor([&] { return MainWindows(dpy) == 2; })) << "no second main window";
+  int mx = 0, my = 0;
+  MainAt(mx, my);
+  OtherProgram other(server->display(), mx + 150, my + 60, 300, 200);
+  ASSERT_TRUE(WaitFor([&] { return other.Viewable(); }));
+  if (!windowManager) other.TakeFocus();
+  ASSERT_TRUE(WaitFocus(other.window())) << "the other program did not get the focus";
+  MainAt(mx, my);  // (a tiling window manager has made room for the other)
+  // Twice: the second blanking begins as the first ended.
+  for (const auto& [key, typedSoFar] : {std::pair{"a", "a"}, std::pair{"b", "ab"}}) {
+    Move(1000, 700);
+    ASSERT_TRUE(WaitTicks(2));
+    Move(2, 765);
+    ASSERT_TRUE(WaitFor([&] { return Covers(dpy).size() == 2; })) << "not both blanked";
+    Move(1000, 700);
+    ASSERT_TRUE(WaitFor([&] { return Covers(dpy).empty(); })) << "the blankings did not end";
+    // Keys left on the root would go to the window under the pointer: not the other's.
+    Move(mx + 20, my + 100);
+    ASSERT_TRUE(WaitTicks(3));
+    EXPECT_TRUE(WaitFocus(other.window())) << "the focus went to " << Focused();
+    Key(key);
+    EXPECT_TRUE(WaitFor([&] { return other.Typed() == typedSoFar; }))
+        << "the other program got \"" << other.Typed() << "\"";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, KeysKeptBesideASecondCopy,
+                         ::testing::Values(Manager::Openbox, Manager::I3, Manager::Bare),
+                         [](const ::testing::TestParamInfo<Manager>& info) {
+                           return std::string(info.param == Manager::Openbox ? "Openbox"
+                                              : info.param == Manager::I3    ? "I3"
+                                                                             : "Bare");
+                         });
 
 class KeysKeptFromTheMenu : public KeysKept, public ::testing::WithParamInterface<bool> {
  protected:

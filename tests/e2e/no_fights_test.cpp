@@ -4,20 +4,15 @@
 // neither make the program forget its cover nor end it, and a request to blank while blanked
 // does nothing.
 #include "e2e_fixture.h"
+#include "second_copy.h"
 // clang-format off
 #include <X11/Xatom.h>
 // clang-format on
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace e2e {
 namespace {
@@ -42,74 +37,13 @@ long CpuTicks(pid_t pid) {
 class NoFights : public Desktop {
  protected:
   void TearDown() override {
-    StopSecondCopy();
+    const std::string failure = second.Stop(patience);
+    if (!failure.empty()) ADD_FAILURE() << failure;
     Desktop::TearDown();
   }
 
-  // A second copy of the program, in a folder of its own (as one started from autostart).
-  void StartSecondCopy() {
-    secondDir = dir + "/second";
-    std::filesystem::create_directory(secondDir);
-    const std::string display = server->display();
-    const pid_t parent = getpid();
-    second = fork();
-    if (second == 0) {
-      prctl(PR_SET_PDEATHSIG, SIGTERM);
-      if (getppid() != parent) _exit(127);
-      setenv("DISPLAY", display.c_str(), 1);
-      setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/noctra-test-bus", 1);
-      if (chdir(secondDir.c_str()) != 0) _exit(126);
-      const int log = open("noctra.log", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (log >= 0) dup2(log, 1), dup2(log, 2);
-      execl(bin.c_str(), bin.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    ASSERT_GT(second, 0);
-  }
-  void StopSecondCopy() {
-    if (second <= 0) return;
-    kill(second, SIGTERM);
-    int status = 0;
-    if (!WaitFor([&] { return waitpid(second, &status, WNOHANG) == second; }, patience)) {
-      kill(second, SIGKILL);
-      waitpid(second, &status, 0);
-      ADD_FAILURE() << "the second copy did not end";
-    }
-    second = -1;
-  }
-  // Mapped override-redirect windows that cover the root.
-  int Covers() {
-    int width = 0, height = 0;
-    RootSize(width, height);
-    Window root, parent, *kids = nullptr;
-    unsigned n = 0;
-    XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &kids, &n);
-    int covers = 0;
-    for (unsigned i = 0; i < n; ++i) {
-      XWindowAttributes a;
-      if (XGetWindowAttributes(dpy, kids[i], &a) && a.override_redirect &&
-          a.map_state == IsViewable && a.x <= 0 && a.y <= 0 && a.width >= width &&
-          a.height >= height)
-        ++covers;
-    }
-    if (kids) XFree(kids);
-    return covers;
-  }
-  // Windows titled as the main window, at and below `w`.
-  int MainWindows(Window w) {
-    int found = 0;
-    char* name = nullptr;
-    if (XFetchName(dpy, w, &name) && name) {
-      found += std::string(name) == "Tarvo's Noctra!";
-      XFree(name);
-    }
-    Window root, parent, *kids = nullptr;
-    unsigned n = 0;
-    if (!XQueryTree(dpy, w, &root, &parent, &kids, &n)) return found;
-    for (unsigned i = 0; i < n; ++i) found += MainWindows(kids[i]);
-    if (kids) XFree(kids);
-    return found;
-  }
+  void StartSecondCopy() { ASSERT_TRUE(second.Start(bin, server->display(), dir)); }
+  int Covers() { return static_cast<int>(e2e::Covers(dpy).size()); }
   bool AllBlack() {
     const auto shot = server->RootScreenshot();
     if (shot.width == 0) return false;
@@ -127,8 +61,7 @@ class NoFights : public Desktop {
     XSync(dpy, False);
   }
 
-  pid_t second = -1;
-  std::string secondDir;
+  SecondCopy second;
 };
 
 // Each cover raised itself over the other at every restack: the server busy for as long as
@@ -136,7 +69,7 @@ class NoFights : public Desktop {
 TEST_F(NoFights, TwoBlankedCopiesLeaveTheServerIdle) {
   ASSERT_NO_FATAL_FAILURE(StartApp());
   ASSERT_NO_FATAL_FAILURE(StartSecondCopy());
-  ASSERT_TRUE(WaitFor([&] { return MainWindows(DefaultRootWindow(dpy)) == 2; }))
+  ASSERT_TRUE(WaitFor([&] { return MainWindows(dpy) == 2; }))
       << "the second copy's window did not appear";
   Move(500, 400);
   ASSERT_TRUE(WaitTicks(2));
@@ -149,6 +82,33 @@ TEST_F(NoFights, TwoBlankedCopiesLeaveTheServerIdle) {
   EXPECT_EQ(Covers(), 2);
   EXPECT_TRUE(AllBlack());
   EXPECT_LE(used, 50) << "CPU ticks of the X server in five of the program's ticks";
+}
+
+// Both copies blanked by the corner: the first to blank holds the pointer, so the other sees
+// no motion of it; yet the other's black goes with the first's as the pointer leaves the corner,
+// not at its next tick. The move comes just after that copy's tick, a second before its next.
+TEST_F(NoFights, BothCopiesEndAsSoonAsThePointerLeavesTheCorner) {
+  ASSERT_NO_FATAL_FAILURE(StartApp());
+  ASSERT_NO_FATAL_FAILURE(StartSecondCopy());
+  ASSERT_TRUE(WaitFor([&] { return MainWindows(dpy) == 2; }))
+      << "the second copy's window did not appear";
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    Move(500, 400);
+    ASSERT_TRUE(WaitTicks(2));
+    Move(2, 765);
+    ASSERT_TRUE(WaitFor([&] { return Covers() >= 1; })) << "no blank window";
+    const Window first = e2e::Covers(dpy).front();
+    ASSERT_TRUE(WaitFor([&] { return Covers() == 2; })) << "not both blanked";
+    std::vector<Window> both = e2e::Covers(dpy);
+    const Window later = both[0] == first ? both[1] : both[0];
+    const long ticks = TicksOf(later);
+    ASSERT_TRUE(WaitFor([&] { return TicksOf(later) > ticks; })) << "the later one did not tick";
+    Move(600, 300);
+    EXPECT_TRUE(WaitFor([&] { return Covers() == 0; }, 500ms))
+        << Covers() << " still blanked half a second after the pointer left the corner";
+    ASSERT_TRUE(WaitFor([&] { return Covers() == 0; }));
+  }
 }
 
 // What other clients send is not the server's word: a WM_DELETE_WINDOW to the cover does not

@@ -203,10 +203,14 @@ TEST_F(CoverTest, GrabsWithAnInvisiblePointerAndTakesKeys) {
   EXPECT_FALSE(PointerTaken());
 }
 
-// Without a window manager nobody gives the focus back when the cover goes (X hands it to the
-// root): another program's window that had it before the cover gets it back, so its keys go on
-// reaching it wherever the pointer is; one that took the focus meanwhile keeps it. (A frame of
-// ours that had it is the core's to activate again.)
+// Without a window manager nobody gives the focus back when the cover goes: X hands a cover's
+// focus to PointerRoot, and the keys go to whatever window the pointer is over. The cover takes
+// the keys with its grab and leaves the focus where it was (a second blanker beside it sees
+// there where the keys were); only while another client keeps the keyboard does it take the
+// focus, and then gives it back to another program's window that had it, unless another took
+// it meanwhile. A window gone meanwhile, or another client's override-redirect window (another
+// blanker's cover), gets nothing, and keys that would then be lost follow the pointer. (A frame
+// of ours that had the focus is the core's to activate again.)
 TEST_F(CoverTest, WithoutAWindowManagerTheFocusGoesBackToTheOtherProgramsWindow) {
   ASSERT_NO_FATAL_FAILURE(Start(false));
   const auto focus = [&] {
@@ -215,26 +219,61 @@ TEST_F(CoverTest, WithoutAWindowManagerTheFocusGoesBackToTheOtherProgramsWindow)
     XGetInputFocus(probe, &f, &revert);
     return f;
   };
-  const Window other = MapOtherWindow(false, 100, 100, 300, 200);
+  enum class Meanwhile { Nothing, AnotherTookIt, ItsWindowWent };
+  enum class Then { ItsWindow, TheOther, ThePointer };
+  struct Case {
+    const char* name;
+    bool keyboardKept;  // by another client as the cover comes, for a moment
+    bool overrideRedirect;
+    Meanwhile meanwhile;
+    Then then;
+  };
+  const Case cases[] = {
+      {"the keyboard grabbed", false, false, Meanwhile::Nothing, Then::ItsWindow},
+      {"the keyboard kept for a moment", true, false, Meanwhile::Nothing, Then::ItsWindow},
+      {"another took the focus meanwhile", true, false, Meanwhile::AnotherTookIt, Then::TheOther},
+      {"its window went meanwhile", false, false, Meanwhile::ItsWindowWent, Then::ThePointer},
+      {"an override-redirect window had it", true, true, Meanwhile::Nothing, Then::ThePointer},
+  };
   const Window later = MapOtherWindow(false, 500, 100, 300, 200);
-  for (const bool takenMeanwhile : {false, true}) {
-    SCOPED_TRACE(takenMeanwhile ? "another window took the focus meanwhile" : "nothing meanwhile");
-    XSetInputFocus(probe, other, RevertToParent, CurrentTime);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Window had = MapOtherWindow(c.overrideRedirect, 100, 100, 300, 200);
+    // A window that goes with the focus leaves it on None: the keys lost.
+    XSetInputFocus(probe, had,
+                   c.meanwhile == Meanwhile::ItsWindowWent ? RevertToNone : RevertToParent,
+                   CurrentTime);
+    if (c.keyboardKept) {
+      ASSERT_EQ(XGrabKeyboard(probe, DefaultRootWindow(probe), False, GrabModeAsync, GrabModeAsync,
+                              CurrentTime),
+                GrabSuccess);
+    }
     XSync(probe, False);
     const WindowId cover = MakeCover();
     host->Show(cover, true);
     host->Activate(cover);
-    ASSERT_TRUE(PumpUntil([&] { return focus() == Xid(cover); }));
-    // The pointer away from the window, where a focus on the root would send the keys elsewhere.
-    ASSERT_EQ(server->Xdotool({"mousemove", "900", "700"}).status, 0);
-    if (takenMeanwhile) {
-      XSetInputFocus(probe, later, RevertToParent, CurrentTime);
+    if (c.keyboardKept) {
+      ASSERT_TRUE(PumpUntil([&] { return focus() == Xid(cover); }));
+      XUngrabKeyboard(probe, CurrentTime);
       XSync(probe, False);
     }
+    ASSERT_TRUE(PumpUntil([&] { return KeyboardTaken(); }));
+    if (!c.keyboardKept) {
+      EXPECT_EQ(focus(), had) << "the grab moved the focus";
+    }
+    // The pointer away from the windows, where a focus on the root would send the keys elsewhere.
+    ASSERT_EQ(server->Xdotool({"mousemove", "900", "700"}).status, 0);
+    if (c.meanwhile == Meanwhile::AnotherTookIt)
+      XSetInputFocus(probe, later, RevertToParent, CurrentTime);
+    if (c.meanwhile == Meanwhile::ItsWindowWent) XDestroyWindow(probe, had);
+    XSync(probe, False);
     host->DestroyWindow(cover);
     SyncHost();
-    const Window want = takenMeanwhile ? later : other;
+    const Window want = c.then == Then::ItsWindow  ? had
+                        : c.then == Then::TheOther ? later
+                                                   : PointerRoot;
     EXPECT_TRUE(PumpUntil([&] { return focus() == want; })) << "focus on " << focus();
+    if (c.meanwhile != Meanwhile::ItsWindowWent) XDestroyWindow(probe, had);
   }
 }
 
@@ -341,6 +380,31 @@ TEST_F(CoverTest, GrabIsRetriedWhileAnotherClientHoldsIt) {
   XUngrabKeyboard(probe, CurrentTime);
   XSync(probe, False);
   EXPECT_TRUE(PumpUntil([&] { return KeyboardTaken(); }, 800));
+}
+
+// Another client (another blanker's cover) holds the pointer, so the cover sees none of its
+// motion. When that client lets go, the server tells the cover that the pointer came into it,
+// and where: reported as a move, so a pointer that left the corner meanwhile is seen at once.
+TEST_F(CoverTest, HearsWhereThePointerIsWhenAnotherClientsPointerGrabEnds) {
+  ASSERT_NO_FATAL_FAILURE(Start(false));
+  ASSERT_EQ(server->Xdotool({"mousemove", "10", "760"}).status, 0);
+  ASSERT_EQ(XGrabPointer(probe, DefaultRootWindow(probe), False, PointerMotionMask, GrabModeAsync,
+                         GrabModeAsync, None, None, CurrentTime),
+            GrabSuccess);
+  XSync(probe, False);
+  const WindowId w = MakeCover();
+  host->Show(w, true);
+  host->Activate(w);
+  ASSERT_TRUE(PumpUntil([&] { return KeyboardTaken(); }));
+  ASSERT_EQ(server->Xdotool({"mousemove", "300", "200"}).status, 0);
+  Pump(100);
+  EXPECT_EQ(rec.Count(Event::Moved), 0) << "a motion reached the cover through the other's grab";
+  XUngrabPointer(probe, CurrentTime);
+  XSync(probe, False);
+  ASSERT_TRUE(PumpUntil([&] { return rec.Count(Event::Moved) > 0; })) << "no word of the pointer";
+  EXPECT_EQ(rec.Last(Event::Moved)->w, w);
+  EXPECT_EQ(rec.Last(Event::Moved)->at, (Point{300, 567}));
+  host->DestroyWindow(w);
 }
 
 // Another program keeps the keyboard for longer than the first second of retries: the wait then

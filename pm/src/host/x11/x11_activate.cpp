@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Activation of every kind of window: a pull-down is raised, a cover takes the focus and the
-// grabs, a frame is asked of the window manager (and focused itself while none runs).
+// Activation of every kind of window: a pull-down is raised, a cover takes the grabs (and the
+// focus only while another client keeps the keyboard), a frame is asked of the window manager
+// (and focused itself while none runs).
 #include <optional>
 
 #include "host/x11/x11_host.h"
@@ -16,15 +17,12 @@ void X11Host::Activate(WindowId w) {
     // A pull-down is raised, never focused: the keys stay with its frame.
   } else if (hw->kind == WindowKind::Cover) {
     // Where the keys were before the cover came, to give them back when it goes: asked before
-    // the focus moves, answered with the grabs' replies.
+    // the grabs (and the focus they may take), answered with their replies.
     std::optional<xcb_get_input_focus_cookie_t> before;
     if (!hw->focusAsked) {
       hw->focusAsked = true;
       before = xcb_get_input_focus(conn_.xcb());
     }
-    // The focus first, so keys reach it even when another client keeps the keyboard grab from
-    // us; the grabs then make sure nothing else gets them.
-    if (hw->shown) Focus(hw->xid, XCB_INPUT_FOCUS_POINTER_ROOT);
     aboveCover_.clear();  // raised above them all
     hw->wantGrab = true;
     hw->grabEachTick = false;

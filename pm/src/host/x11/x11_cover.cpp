@@ -26,12 +26,14 @@ void X11Host::CreateCover(HostWindow& hw) {
   const WireRect r = ToWire(0, 0, screen_.cx, screen_.cy);
   hw.outer = {0, 0, screen_.cx, screen_.cy};
   hw.content = {r.cx, r.cy};
-  // The server paints it black the moment it is mapped, before any paint of ours.
+  // The server paints it black the moment it is mapped, before any paint of ours. The pointer's
+  // entry tells where it is when another client's grab kept its motion from the cover.
   const uint32_t values[] = {conn_.screen().black_pixel, 1,
                              XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_KEY_PRESS |
                                  XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_BUTTON_PRESS |
-                                 XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION |
-                                 XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_FOCUS_CHANGE};
+                                 XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_ENTER_WINDOW |
+                                 XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
+                                 XCB_EVENT_MASK_FOCUS_CHANGE};
   const xcb_window_t xid = xcb_generate_id(c);
   if (Check(c, xcb_create_window_checked(
                    c, XCB_COPY_FROM_PARENT, xid, conn_.root(), 0, 0, r.cx, r.cy, 0,
@@ -82,7 +84,15 @@ void X11Host::TryGrabs(uint32_t now, bool tick) {
     if (keyboard) {
       const auto r = Collect(c, *keyboard, xcb_grab_keyboard_reply);
       hw.keyboardGrabbed = r && r->status == XCB_GRAB_STATUS_SUCCESS;
-      if (hw.keyboardGrabbed) Focus(hw.xid, XCB_INPUT_FOCUS_PARENT);
+      // The grab alone brings every key here and leaves the focus where the user had it, for
+      // another blanker beside this one to see and give back (a cover holding the focus too was
+      // what a second one took for where the keys had been). While another client keeps the
+      // keyboard, the focus is what brings the keys here the moment it lets go, before the next
+      // retry: taken once, so nothing that moves it meanwhile is fought.
+      if (!hw.keyboardGrabbed && r && r->status != XCB_GRAB_STATUS_NOT_VIEWABLE && !hw.focusTaken) {
+        hw.focusTaken = true;
+        Focus(hw.xid, XCB_INPUT_FOCUS_POINTER_ROOT);
+      }
     }
     if (pointer) {
       const auto r = Collect(c, *pointer, xcb_grab_pointer_reply);

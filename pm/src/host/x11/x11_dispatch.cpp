@@ -81,6 +81,8 @@ void X11Host::Dispatch(const xcb_generic_event_t& ev, HostEvents& sink) {
                       (ev.response_type & 0x7F) == XCB_BUTTON_PRESS, sink);
     case XCB_MOTION_NOTIFY:
       return OnMotion(reinterpret_cast<const xcb_motion_notify_event_t&>(ev), sink);
+    case XCB_ENTER_NOTIFY:
+      return OnEnter(reinterpret_cast<const xcb_enter_notify_event_t&>(ev), sink);
     default:
       // MappingNotify among them: the keyboard extension's own notice drops the keymap.
       return;
@@ -343,6 +345,19 @@ void X11Host::OnMotion(const xcb_motion_notify_event_t& e, HostEvents& sink) {
   if (HostWindow* hw = Target(e.event, id)) {
     sink.PointerMoved(id, {e.event_x, hw->content.cy - 1 - e.event_y});
   }
+}
+
+// The pointer came into a cover with no motion of its own there: another client's grab of the
+// pointer (another blanker's cover) let go, or a window above the cover went. That grab kept
+// every motion from this cover, the move out of the corner among them: where the pointer is now
+// is told as a move, which the blank window compares with where the tick last saw it.
+void X11Host::OnEnter(const xcb_enter_notify_event_t& e, HostEvents& sink) {
+  WindowId id = 0;
+  HostWindow* hw = Target(e.event, id);
+  constexpr uint8_t kSameScreen = 0x02;  // of same_screen_focus: the pointer on this screen
+  if (hw == nullptr || hw->kind != WindowKind::Cover || (e.same_screen_focus & kSameScreen) == 0)
+    return;
+  sink.PointerMoved(id, {e.event_x, hw->content.cy - 1 - e.event_y});
 }
 
 void X11Host::OnKey(const xcb_key_press_event_t& e, bool up, HostEvents& sink) {

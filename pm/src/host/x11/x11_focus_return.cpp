@@ -4,10 +4,14 @@
 // nowhere): F10 would do nothing until the user clicks a window of ours, which without a window
 // manager does not even help. So:
 // - When a cover goes, the focus goes back to another program's window that had it before the
-//   cover came, if it fell to nobody meanwhile. With a window manager too: the cover is no
-//   window it manages, and some (i3) leave the focus on the root when it goes, while drawing the
-//   window they last focused as focused. A frame of ours that had it is the core's to activate
-//   again.
+//   cover came, if it fell to nobody meanwhile. A cover takes the keys with its keyboard grab
+//   and leaves the focus alone, but it takes the focus too while another client keeps the
+//   keyboard, and X gives the focus of a cover that goes to PointerRoot. With a window manager
+//   too: the cover is no window it manages, and some (i3) leave the focus where X put it, while
+//   drawing the window they last focused as focused. A window that has gone meanwhile, or
+//   another client's override-redirect window (another blanker's cover), gets nothing; keys that
+//   would then be lost (None) follow the pointer. A frame of ours that had it is the core's to
+//   activate again.
 // - When a frame of ours loses the focus to nobody (the root, PointerRoot, None) while no window
 //   manager runs, which is what happens when the window manager goes (killed, crashed,
 //   restarted) while that frame has the keys, the frame takes them back; so it does when the
@@ -24,6 +28,7 @@
 
 #include "host/x11/x11_host.h"
 #include "host/x11/x11_props.h"
+#include "host/x11/x11_reply.h"
 
 namespace pm::host::x11 {
 namespace {
@@ -49,18 +54,33 @@ void X11Host::KeepFocusBefore(xcb_get_input_focus_cookie_t cookie) {
 void X11Host::ReturnFocus() {
   const std::optional<FocusBefore> before = std::exchange(focusBefore_, std::nullopt);
   if (!before || !Alive()) return;
-  // The cover's destruction is before the question on the wire, so the focus is where X put it
-  // after the cover.
-  xcb_get_input_focus_reply_t* r =
-      xcb_get_input_focus_reply(conn_.xcb(), xcb_get_input_focus(conn_.xcb()), nullptr);
-  const std::optional<xcb_window_t> now =
-      r != nullptr ? std::optional<xcb_window_t>(r->focus) : std::nullopt;
-  std::free(r);
-  if (!now || *now == before->window) return;
+  xcb_connection_t* c = conn_.xcb();
+  // Asked together: where the focus is (the cover's destruction is before the question on the
+  // wire, so where X put it after the cover) and whether the window that had it can have it
+  // again.
+  const auto focusCookie = xcb_get_input_focus(c);
+  const bool window = before->window != XCB_NONE && before->window != XCB_INPUT_FOCUS_POINTER_ROOT;
+  std::optional<xcb_get_window_attributes_cookie_t> attributesCookie;
+  if (window) attributesCookie = xcb_get_window_attributes(c, before->window);
+  const Reply<xcb_get_input_focus_reply_t> now = Collect(c, focusCookie, xcb_get_input_focus_reply);
+  Reply<xcb_get_window_attributes_reply_t> attributes;
+  if (attributesCookie) attributes = Collect(c, *attributesCookie, xcb_get_window_attributes_reply);
+  if (!now || now->focus == before->window) return;
   // Only keys that fell to nobody: a program that took them meanwhile keeps them.
   std::optional<xcb_window_t> wmCheck;
-  if (FindByXid(*now) != 0 || !FocusIsNowhere(*now, wmCheck)) return;
-  Focus(before->window, before->revertTo);
+  if (FindByXid(now->focus) != 0 || !FocusIsNowhere(now->focus, wmCheck)) return;
+  // A window that went (or left the screen) meanwhile cannot have them, nor does another
+  // client's override-redirect window get them: it was another blanker's cover or a menu, which
+  // its owner ends and hands the keys on from itself.
+  const bool takes = !window || (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
+                                 !attributes->override_redirect);
+  if (takes) {
+    Focus(before->window, before->revertTo);
+  } else if (now->focus == XCB_NONE) {
+    // Then the keys follow the pointer, as X has them when nobody holds them, rather than being
+    // lost: no window the user did not give them to is chosen for them, least of all ours.
+    Focus(XCB_INPUT_FOCUS_POINTER_ROOT, XCB_INPUT_FOCUS_POINTER_ROOT);
+  }
   conn_.Flush();
 }
 

@@ -52,6 +52,7 @@ struct HostWindow {
   bool shown = false;       // Show(true) and not withdrawn since: the window manager has it
   bool managed = false;     // inside a window manager's frame (its last ReparentNotify)
   bool focusAsked = false;  // covers: where the focus was has been asked at the activation
+  bool focusTaken = false;  // covers: the focus taken while another client kept the keyboard
   Size hintedSize;          // the content size last told in WM_NORMAL_HINTS
   Size serverContent;       // the content size the server last told (a ConfigureNotify of its own)
   std::optional<Point> hintedAt;  // and the position, when the program chose it
@@ -224,11 +225,12 @@ class X11Host final : public Host, private bus::Desktop {
   // x11_wait.cpp
   void Deliver(HostEvents& sink);
   void AbandonAll();
-  // x11_focus_return.cpp: without a window manager, another program's window that had the
-  // focus before a cover takes it back when the cover goes (a frame of ours is the core's to
-  // activate again); a frame that loses the keys to nobody while no window manager runs (it has
-  // just gone) takes them back, and again whenever they go to nobody until a window manager
-  // hands them back to it or another program has them.
+  // x11_focus_return.cpp: another program's window that had the focus before a cover takes it
+  // back when the cover goes and the focus fell to nobody, if it is still on the screen and no
+  // override-redirect window (a frame of ours is the core's to activate again); a frame that loses
+  // the keys to nobody while no window manager runs (it has just gone) takes them back, and again
+  // whenever they go to nobody until a window manager hands them back to it or another program has
+  // them.
   void KeepFocusBefore(xcb_get_input_focus_cookie_t cookie);
   void ReturnFocus();
   void FocusLeft(WindowId id);
@@ -254,6 +256,7 @@ class X11Host final : public Host, private bus::Desktop {
   void OnKey(const xcb_key_press_event_t& e, bool up, HostEvents& sink);
   void OnButton(const xcb_button_press_event_t& e, bool down, HostEvents& sink);
   void OnMotion(const xcb_motion_notify_event_t& e, HostEvents& sink);
+  void OnEnter(const xcb_enter_notify_event_t& e, HostEvents& sink);
   void OnScreenSize(Size size, HostEvents& sink);
   // The host window an event names, nullptr (and id 0) when none of ours.
   HostWindow* Target(xcb_window_t xid, WindowId& id);
