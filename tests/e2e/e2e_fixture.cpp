@@ -378,25 +378,25 @@ void Desktop::RootSize(int& width, int& height) {
   height = static_cast<int>(h);
 }
 
+bool HoldsOtherWindows(Display* dpy, Window w) {
+  Window root = 0, parent = 0, *kids = nullptr;
+  unsigned n = 0;
+  if (!XQueryTree(dpy, w, &root, &parent, &kids, &n)) return false;
+  if (kids) XFree(kids);
+  return n > 0;
+}
+
 Window Desktop::TopOverrideRedirect(const std::function<bool(const XWindowAttributes&)>& is,
                                     XWindowAttributes* out) {
   Window root, parent, *kids = nullptr;
   unsigned n = 0;
   XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &kids, &n);
   Window found = 0;
-  // A window that holds others is a window manager's frame (i3's are override-redirect, and as
-  // large as the screen around a window tiled alone): no cover nor menu of a program.
-  auto holdsOthers = [&](Window w) {
-    Window r = 0, p = 0, *inner = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(dpy, w, &r, &p, &inner, &count)) return false;
-    if (inner) XFree(inner);
-    return count > 0;
-  };
   for (unsigned i = 0; i < n; ++i) {
     XWindowAttributes a;
     if (!XGetWindowAttributes(dpy, kids[i], &a)) continue;
-    if (a.override_redirect && a.map_state == IsViewable && is(a) && !holdsOthers(kids[i])) {
+    if (a.override_redirect && a.map_state == IsViewable && is(a) &&
+        !HoldsOtherWindows(dpy, kids[i])) {
       found = kids[i];
       if (out) *out = a;
     }

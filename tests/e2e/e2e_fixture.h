@@ -34,6 +34,10 @@ const char* NoctraBin();
 // checks); the first such line, or "".
 std::string SanitizerReport(const std::string& output);
 
+// Whether `w` holds other windows: a window manager's frame does (i3's are override-redirect, and
+// as large as the screen around a window tiled alone), a program's cover or menu never.
+bool HoldsOtherWindows(Display* dpy, Window w);
+
 class TickWatch;
 
 class Desktop : public ::testing::Test {

@@ -83,7 +83,7 @@ std::vector<Window> Covers(Display* dpy) {
     XWindowAttributes a;
     if (XGetWindowAttributes(dpy, kids[i], &a) && a.override_redirect &&
         a.map_state == IsViewable && a.x <= 0 && a.y <= 0 && a.width >= static_cast<int>(width) &&
-        a.height >= static_cast<int>(height))
+        a.height >= static_cast<int>(height) && !HoldsOtherWindows(dpy, kids[i]))
       covers.push_back(kids[i]);
   }
   if (kids) XFree(kids);
