@@ -60,8 +60,9 @@ std::string KWinBusConfig(const std::string& dir) {
   const std::string path = dir + "/bus.conf";
   std::ofstream(path) << "<busconfig>\n  <type>session</type>\n  <listen>unix:path=" << dir
                       << "/bus</listen>\n  <auth>EXTERNAL</auth>\n  <policy context=\"default\">\n"
-                         "    <allow user=\"*\"/>\n    <allow send_destination=\"*\"/>\n"
-                         "    <allow own=\"*\"/>\n  </policy>\n</busconfig>\n";
+                         "    <allow user=\"*\"/>\n    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+                         "    <allow eavesdrop=\"true\"/>\n    <allow own=\"*\"/>\n"
+                         "  </policy>\n</busconfig>\n";
   return path;
 }
 
