@@ -58,11 +58,12 @@ bool Answers(const std::string& dir, const std::string& name) {
 // (a session bus admits only its own user otherwise).
 std::string KWinBusConfig(const std::string& dir) {
   const std::string path = dir + "/bus.conf";
-  std::ofstream(path) << "<busconfig>\n  <type>session</type>\n  <listen>unix:path=" << dir
-                      << "/bus</listen>\n  <auth>EXTERNAL</auth>\n  <policy context=\"default\">\n"
-                         "    <allow user=\"*\"/>\n    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
-                         "    <allow eavesdrop=\"true\"/>\n    <allow own=\"*\"/>\n"
-                         "  </policy>\n</busconfig>\n";
+  std::ofstream(path)
+      << "<busconfig>\n  <type>session</type>\n  <listen>unix:path=" << dir
+      << "/bus</listen>\n  <auth>EXTERNAL</auth>\n  <policy context=\"default\">\n"
+         "    <allow user=\"*\"/>\n    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+         "    <allow eavesdrop=\"true\"/>\n    <allow own=\"*\"/>\n"
+         "  </policy>\n</busconfig>\n";
   return path;
 }
 

@@ -155,9 +155,16 @@ TEST_P(MinimizingCompositor, MinimizeOnLoadStartsMinimized) {
     return false;
   };
   EXPECT_TRUE(WaitFor(minimized)) << "the main window was not minimised\n" << Output();
-  // And the wait goes on meanwhile: the corner still blanks.
+  // And the corner still blanks meanwhile: the cover comes, a surface of no app over the whole
+  // output (KWin's desktop is black without a wallpaper, so a screenshot cannot tell).
+  const auto covered = [&] {
+    for (const auto& w : kwin->Windows())
+      if (w.appId.empty() && w.cx == layoutWidth() && w.cy == layoutHeight()) return true;
+    return false;
+  };
+  EXPECT_FALSE(covered());
   pointer->Move(0, layoutHeight() - 1);
-  EXPECT_TRUE(WaitFor([&] { return Black(); })) << "the corner did not blank while minimised";
+  EXPECT_TRUE(WaitFor(covered)) << "the corner did not blank while minimised";
 }
 
 TEST_F(OnSway, TheSlidersRightArrowAddsAMinuteThatTheSaveKeeps) {
@@ -194,15 +201,16 @@ TEST_P(TwoOutputs, TheLowerRightCornerIsTheRightOutputsAndBlanksBoth) {
   ASSERT_GT(Shown("Tarvo's Noctra!").cx, 0);
   ASSERT_EQ(Shoot().cx, left.cx + right.cx) << "not two outputs";
   pointer->Move(left.cx + right.cx - 1, right.cy - 1);
-  ASSERT_TRUE(WaitFor([&] {
+  const bool blanked = WaitFor([&] {
     const Shot b = Shoot();
     return b.All(0, 0, left.cx, left.cy, 0x000000) &&
            b.All(left.cx, 0, right.cx, right.cy, 0x000000);
-  })) << "the corner did not blank both outputs\n"
-      << Output();
+  });
+  Keep("two-outputs");
+  ASSERT_TRUE(blanked) << "the corner did not blank both outputs\n" << Output();
   pointer->Move(left.cx + right.cx / 2, 300);
-  EXPECT_TRUE(WaitFor([&] { return !Shoot().All(0, 0, left.cx, left.cy, 0x000000); }))
-      << "a move out of the corner left it black";
+  // (KWin's desktop without a wallpaper is black: the main window shows the desktop is back.)
+  EXPECT_TRUE(WaitFor([&] { return !Black(); })) << "a move out of the corner left it black";
 }
 
 TEST_F(OnSway, AnOutputThatComesDuringABlankingIsCoveredToo) {
