@@ -318,7 +318,8 @@ std::string Session::Profile() const {
 void Session::Keep(const std::string& name) {
   const char* folder = std::getenv("NOCTRA_SHOTS");
   if (!folder || !*folder) return;
-  const std::string png = std::string(folder) + "/wayland-" + name + ".png";
+  const std::string png =
+      std::string(folder) + (kwin ? "/wayland-kwin-" : "/wayland-") + name + ".png";
   if (!kwin) {
     Grim(png);
     return;

@@ -269,8 +269,12 @@ TEST_P(Dialogs, OpensFromItsItemAndEscapeClosesIt) {
   StartApp();
   const Box c = Shown("Tarvo's Noctra!");
   ASSERT_EQ(c.cx, 448);
+  const Shot before = Shoot();
   pointer->Move(c.x + b.titleX, c.y + 12);
   pointer->Click();
+  // Onto the item once its pull-down is there.
+  ASSERT_TRUE(WaitFor([&] { return Differs(before, Shoot(), c.x + b.titleX, c.y + 40, 60, 60); }))
+      << "no pull-down";
   pointer->Move(c.x + b.titleX + 20, c.y + b.itemY);
   pointer->Click();
   const Box d = Shown(b.title);
