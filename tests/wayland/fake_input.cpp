@@ -10,7 +10,9 @@
 #include <unistd.h>
 #include <wayland-client.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <utility>
 
 #include "fake-input-client-protocol.h"
@@ -18,6 +20,8 @@
 
 namespace wltest {
 namespace {
+
+using namespace std::chrono_literals;
 
 struct Order {
   char op;  // 'm' move, 'b' button, 'k' key
@@ -36,9 +40,14 @@ constexpr wl_registry_listener kRegistry = {OnGlobal, OnGlobalRemove};
 // The child: connects, asks for the fake input and carries out orders until the socket closes.
 // Its first answer says whether it has the fake input.
 [[noreturn]] void Serve(int fd) {
-  wl_display* display = wl_display_connect(nullptr);
+  wl_display* display = nullptr;
   org_kde_kwin_fake_input* input = nullptr;
-  if (display) {
+  // KWin offers it once its input is set up, which may come after its socket and its bus.
+  const auto until = std::chrono::steady_clock::now() + 10s;
+  while (!input && std::chrono::steady_clock::now() < until) {
+    if (display) wl_display_disconnect(display), std::this_thread::sleep_for(20ms);
+    display = wl_display_connect(nullptr);
+    if (!display) continue;
     wl_registry* registry = wl_display_get_registry(display);
     wl_registry_add_listener(registry, &kRegistry, &input);
     wl_display_roundtrip(display);
