@@ -182,11 +182,12 @@ std::string Session::Output() const {
   return s.str();
 }
 
-bool Session::WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+bool Session::WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit,
+                      std::chrono::milliseconds every) {
   const auto until = std::chrono::steady_clock::now() + (limit.count() ? limit : patience);
   while (std::chrono::steady_clock::now() < until) {
     if (done()) return true;
-    std::this_thread::sleep_for(10ms);
+    std::this_thread::sleep_for(every);
   }
   return done();
 }

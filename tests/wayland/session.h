@@ -60,7 +60,10 @@ class Session : public ::testing::Test {
   // SIGTERM and the wait for its end: what went wrong, "" when it ended with status 0.
   std::string EndApp();
   std::string Output() const;
-  bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 0ms);
+  // `every`: how often it looks; a wait of real minutes looks less often, since a screenshot
+  // costs the compositor and the test a frame's work (every 10 ms, a core).
+  bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 0ms,
+               std::chrono::milliseconds every = 10ms);
   // sway's window tree (swaymsg -t get_tree), "" when it cannot be had.
   std::string Tree() const;
   // The app id of the window titled `title`, "" when there is none.

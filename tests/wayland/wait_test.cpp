@@ -23,8 +23,8 @@ TEST_P(Wait, AMinuteBlanksAndInputEndsIt) {
   std::ofstream(dir + "/Noctra.INI") << "[\"Tarvo's Noctra!\"]\n\"Time To Wait\" = \"\\x01\"\n";
   StartApp();
   const auto start = std::chrono::steady_clock::now();
-  ASSERT_TRUE(WaitFor([&] { return Black(); }, 90s)) << "a minute without input did not blank\n"
-                                                     << Output();
+  ASSERT_TRUE(WaitFor([&] { return Black(); }, 90s, 1s)) << "a minute without input did not blank\n"
+                                                         << Output();
   EXPECT_GE(std::chrono::steady_clock::now() - start, 59s) << "blanked before the wait was over";
   if (std::get<1>(GetParam()) == Ending::Key) {
     Key("x");
@@ -57,7 +57,7 @@ TEST_P(Inhibited, AWindowHoldingAnIdleInhibitorKeepsTheWaitOff) {
   bool black = false;
   while (!black && std::chrono::steady_clock::now() < until) {
     black = Black();
-    std::this_thread::sleep_for(200ms);
+    std::this_thread::sleep_for(1s);
   }
   EXPECT_FALSE(black) << "the wait blanked under a window holding an idle inhibitor";
 }
