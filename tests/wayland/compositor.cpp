@@ -145,6 +145,9 @@ std::unique_ptr<Compositor> Compositor::Start(const CompositorOptions& o, std::s
     if (fd >= 0) dup2(fd, 1), dup2(fd, 2);
     if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0))
       _exit(126);
+    // A changed user drops the death signal: asked again, so the compositor goes with the test.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) _exit(127);
     const std::string runtime = "XDG_RUNTIME_DIR=" + c->dir_;
     const std::string home = "HOME=" + c->dir_;
     const std::string outputs = "WLR_HEADLESS_OUTPUTS=" + std::to_string(o.outputs.size());
