@@ -25,7 +25,7 @@ RELEASE := -G Ninja -DCMAKE_BUILD_TYPE=Release -DNOCTRA_TESTS=OFF -DNOCTRA_HARDE
 # and sees the variable of the command that asked for it). make run needs the demonstration's
 # tools only without a display; scripts/run.sh installs them then.
 SECTIONS ?= build
-test: SECTIONS = build demo tests package
+test: SECTIONS = build demo tests package kwin
 deb: SECTIONS = build package
 bench: SECTIONS = build demo bench
 format: SECTIONS = format

@@ -27,7 +27,8 @@
 #   - the X11 host's own headers also in the fuzz target of its decoders, which need no server
 #     (fuzz/x11_decode_fuzz.cpp, through host/x11/x11_decode.h);
 #   - the session bus library (systemd/) only in the bus service, pm/src/bus/, and the
-#     tests and benchmarks that speak to it or weigh it (tests/bus, tests/e2e, bench/);
+#     tests and benchmarks that speak to it or weigh it (tests/bus, tests/e2e, bench/), and the
+#     Wayland tests, which ask KWin for its screenshots and windows (tests/wayland);
 #   - no host implementation, nor the session bus service, in the core;
 #   - nothing of a host but the seam (host/host.h) in the session bus service, pm/src/bus, which
 #     belongs to no display;
@@ -100,7 +101,7 @@ foreach(f ${files})
   elseif(NOT rel MATCHES "^(pm/src/host/wayland|tests/wayland)/")
     forbid("[<\"]([^\">]*/)?host/wayland/" "the Wayland host's headers are its own")
   endif()
-  if(NOT rel MATCHES "^(pm/src/bus|tests/bus|tests/e2e|bench)/")
+  if(NOT rel MATCHES "^(pm/src/bus|tests/bus|tests/e2e|tests/wayland|bench)/")
     forbid("[<\"]systemd/" "the session bus library belongs to the bus service")
   endif()
   if(NOT rel MATCHES "^(pm/src/host/x11|tests/x11)/" AND NOT rel STREQUAL "fuzz/x11_decode_fuzz.cpp")

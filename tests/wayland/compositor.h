@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // A private headless compositor for the tests: sway (wlroots' headless backend, the pixman
-// renderer, no input devices, no XWayland) or weston (its headless backend), run as an
-// unprivileged user (sway refuses root: as root the tests use `nobody`) in a runtime directory
-// of its own. Only the compositor started here is stopped.
+// renderer, no input devices, no XWayland), weston (its headless backend) or KWin (its virtual
+// backend, with a session bus of its own), run as an unprivileged user (sway refuses root: as
+// root the tests use `nobody`) in a runtime directory of its own. Only what is started here is
+// stopped.
 #pragma once
 
 #include <sys/types.h>
@@ -11,9 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "xenv/bus_daemon.h"
+
 namespace wltest {
 
-enum class Kind { Sway, Weston };
+enum class Kind { Sway, Weston, KWin };
+
+// Who the compositor runs as: ourselves, or `nobody` when we are root. False when there is none.
+bool CompositorUser(uid_t& uid, gid_t& gid);
 
 struct OutputSize {
   int cx = 1024, cy = 768;
@@ -21,14 +27,17 @@ struct OutputSize {
 
 struct CompositorOptions {
   Kind kind = Kind::Sway;
-  // sway: its headless outputs, side by side from the left, tops in line.
+  // sway: its headless outputs, side by side from the left, tops in line. KWin: as many of the
+  // first one's size (its virtual backend makes them all alike).
   std::vector<OutputSize> outputs = {{}};
 };
 
 class Compositor {
  public:
-  // Nullptr with `error` when it did not start.
-  static std::unique_ptr<Compositor> Start(const CompositorOptions& o, std::string& error);
+  // Nullptr with `error` when it did not start; `cannotRun` when the system would not run it
+  // at all (KWin's file capability in a container), a reason to skip rather than a fault.
+  static std::unique_ptr<Compositor> Start(const CompositorOptions& o, std::string& error,
+                                           bool* cannotRun = nullptr);
   ~Compositor();
   Compositor(const Compositor&) = delete;
   Compositor& operator=(const Compositor&) = delete;
@@ -41,12 +50,15 @@ class Compositor {
   void Export() const;
   // sway's IPC socket ("" for weston or before it is there).
   std::string SwaySocket() const;
+  // KWin's session bus ("" for the others).
+  std::string BusAddress() const { return bus_ ? bus_->address() : ""; }
 
  private:
   Compositor() = default;
   std::string dir_;
   std::string display_;
   pid_t pid_ = -1;
+  std::unique_ptr<xenv::BusDaemon> bus_;
 };
 
 }  // namespace wltest

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The main window's client area on sway, pixel for pixel as the headless host draws it (whose
-// layout is the X11 tests' desktop's): the same raster, the same fonts, the same insets.
+// The main window's client area on sway and KWin, pixel for pixel as the headless host draws it
+// (whose layout is the X11 tests' desktop's): the same raster, the same fonts, the same insets.
 #include <algorithm>
 #include <vector>
 
@@ -36,8 +36,8 @@ std::vector<uint32_t> Headless(const std::string& title, USHORT command, int& cx
   return rows;
 }
 
-// A window and how to open it on sway: its menu title's place in the bar and its item's in the
-// pull-down (none for the main window), from the main window's content.
+// A window and how to open it on the compositor: its menu title's place in the bar and its item's
+// in the pull-down (none for the main window), from the main window's content.
 struct Drawn {
   const char* name;
   const char* title;
@@ -47,10 +47,10 @@ struct Drawn {
 
 void PrintTo(const Drawn& d, std::ostream* os) { *os << d.name; }
 
-class PixelsOnSway : public Session, public ::testing::WithParamInterface<Drawn> {};
+class Pixels : public OnDesk<std::tuple<Kind, Drawn>> {};
 
-TEST_P(PixelsOnSway, AsTheHeadlessHostDrawsIt) {
-  const Drawn& d = GetParam();
+TEST_P(Pixels, AsTheHeadlessHostDrawsIt) {
+  const Drawn& d = std::get<1>(GetParam());
   int cx = 0, cy = 0;
   const std::vector<uint32_t> want = Headless(d.title, d.command, cx, cy);
   ASSERT_GT(cx, 0);
@@ -60,11 +60,12 @@ TEST_P(PixelsOnSway, AsTheHeadlessHostDrawsIt) {
   const Box m = Shown("Tarvo's Noctra!");
   ASSERT_GT(m.cx, 0);
   if (d.command) {
-    const Shot before = Grim();
+    const Shot before = Shoot();
     pointer->Move(m.x + d.titleX, m.y + 12);
     pointer->Click();
     // Onto the item once its pull-down is there.
-    ASSERT_TRUE(WaitFor([&] { return Differs(before, Grim(), m.x + d.titleX, m.y + 40, 60, 60); }));
+    ASSERT_TRUE(
+        WaitFor([&] { return Differs(before, Shoot(), m.x + d.titleX, m.y + 40, 60, 60); }));
     pointer->Move(m.x + d.titleX + 20, m.y + d.itemY);
     pointer->Click();
     pointer->Move(1000, 20);
@@ -73,7 +74,7 @@ TEST_P(PixelsOnSway, AsTheHeadlessHostDrawsIt) {
   ASSERT_EQ(c.cx, cx);
   ASSERT_EQ(c.cy, cy);
   Keep(std::string("pixels-") + d.name);
-  const Shot s = Grim();
+  const Shot s = Shoot();
   // Where the content begins, near where sway's tree says (its rectangles count a title bar
   // inside or outside, as the window's border style has it): the place that matches best.
   auto Wrong = [&](int ox, int oy) {
@@ -94,11 +95,15 @@ TEST_P(PixelsOnSway, AsTheHeadlessHostDrawsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Windows, PixelsOnSway,
-    ::testing::Values(Drawn{"main", "Tarvo's Noctra!", 0, 0, 0},
-                      Drawn{"corner", "Activation Corner", IDM_ACTIVATION_CORNER, 40, 46},
-                      Drawn{"about", "About Tarvo's Noctra!", IDM_ABOUT, 148, 138}),
-    [](const auto& info) { return std::string(info.param.name); });
+    Windows, Pixels,
+    ::testing::Combine(Desks(), ::testing::Values(Drawn{"main", "Tarvo's Noctra!", 0, 0, 0},
+                                                  Drawn{"corner", "Activation Corner",
+                                                        IDM_ACTIVATION_CORNER, 40, 46},
+                                                  Drawn{"about", "About Tarvo's Noctra!", IDM_ABOUT,
+                                                        148, 138})),
+    [](const auto& info) {
+      return KindName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+    });
 
 }  // namespace
 }  // namespace wltest

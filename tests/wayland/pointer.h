@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The tests' own pointer on a wlroots compositor, through zwlr_virtual_pointer_v1 (no packaged
-// tool offers one): absolute moves in the layout's pixels and button presses. Its own
-// connection; each call waits for the compositor to have taken it (a round trip).
+// The tests' own pointer: absolute moves in the layout's pixels and button presses, each call
+// returning once the compositor has taken it (a round trip). On a wlroots compositor through
+// zwlr_virtual_pointer_v1 (no packaged tool offers one), on its own connection; on KWin through
+// its fake input (fake_input.h).
 #pragma once
 
 #include <memory>
@@ -13,14 +14,21 @@ struct zwlr_virtual_pointer_manager_v1;
 
 namespace wltest {
 
-class VirtualPointer {
+class Pointer {
+ public:
+  virtual ~Pointer() = default;
+  virtual void Move(int x, int y) = 0;              // layout pixels, y down
+  virtual void Click(unsigned button = 0x110) = 0;  // BTN_LEFT
+};
+
+class VirtualPointer final : public Pointer {
  public:
   // On the display the environment names; nullptr with `error` when it cannot.
   static std::unique_ptr<VirtualPointer> Open(int layoutWidth, int layoutHeight,
                                               std::string& error);
-  ~VirtualPointer();
-  void Move(int x, int y);              // layout pixels, y down
-  void Click(unsigned button = 0x110);  // BTN_LEFT
+  ~VirtualPointer() override;
+  void Move(int x, int y) override;
+  void Click(unsigned button = 0x110) override;
 
  private:
   VirtualPointer() = default;

@@ -25,6 +25,20 @@ bool OnPath(const char* tool) {
 
 }  // namespace
 
+std::string KindName(Kind k) {
+  switch (k) {
+    case Kind::Sway:
+      return "Sway";
+    case Kind::Weston:
+      return "Weston";
+    case Kind::KWin:
+      return "KWin";
+  }
+  return "";
+}
+
+void PrintTo(Kind k, std::ostream* os) { *os << KindName(k); }
+
 int Session::layoutWidth() const {
   int cx = 0;
   for (const auto& o : options.outputs) cx += o.cx;
@@ -56,19 +70,35 @@ std::string Session::Capture(const std::string& command) {
 }
 
 void Session::SetUp() {
-  const char* tool = options.kind == Kind::Sway ? "sway" : "weston";
-  if (!OnPath(tool) || !OnPath("grim")) GTEST_SKIP() << tool << " or grim is not installed";
+  if (options.kind == Kind::KWin) {
+    if (!OnPath("kwin_wayland")) GTEST_SKIP() << "kwin_wayland is not installed";
+  } else {
+    const char* tool = options.kind == Kind::Sway ? "sway" : "weston";
+    if (!OnPath(tool) || !OnPath("grim")) GTEST_SKIP() << tool << " or grim is not installed";
+  }
   // The bus before the compositor's environment, which it does not need.
   if (sessionBus) {
     bus = std::make_unique<xenv::BusDaemon>();
     ASSERT_FALSE(bus->address().empty()) << "dbus-daemon did not start";
   }
   std::string error;
-  compositor = Compositor::Start(options, error);
+  bool cannotRun = false;
+  compositor = Compositor::Start(options, error, &cannotRun);
+  if (cannotRun) GTEST_SKIP() << "the system will not run the compositor here: " << error;
   ASSERT_TRUE(compositor) << error;
   compositor->Export();
   if (options.kind == Kind::Sway) {
     pointer = VirtualPointer::Open(layoutWidth(), layoutHeight(), error);
+  } else if (options.kind == Kind::KWin) {
+    const Compositor* c = compositor.get();
+    kwin = std::make_unique<KWinBus>(c->BusAddress(), c->runtimeDir(), [c] { return c->Log(); });
+    ASSERT_TRUE(WaitFor([&] { return kwin->Ready(); })) << "KWin never came on its bus\n"
+                                                        << compositor->Log();
+    auto fake = FakeInput::Open(error);
+    fakeKeys = fake.get();
+    pointer = std::move(fake);
+  }
+  if (options.kind != Kind::Weston) {
     ASSERT_TRUE(pointer) << error;
     pointer->Move(layoutWidth() / 2, 300);  // away from every corner
   }
@@ -81,6 +111,8 @@ void Session::TearDown() {
   if (!failure.empty()) ADD_FAILURE() << failure;
   if (HasFailure() && compositor) std::cerr << "The compositor's output:\n" << compositor->Log();
   pointer.reset();
+  fakeKeys = nullptr;
+  kwin.reset();
   compositor.reset();
   bus.reset();
   if (!dir.empty()) std::filesystem::remove_all(dir);
@@ -107,7 +139,7 @@ void Session::StartApp(bool window) {
   }
   ASSERT_GT(app, 0);
   if (!window) return;
-  ASSERT_TRUE(WaitFor([&] { return Tree().find("\"app_id\": \"noctra\"") != std::string::npos; }))
+  ASSERT_TRUE(WaitFor([&] { return AppId("Tarvo's Noctra!") == "noctra"; }))
       << "the main window did not appear\n"
       << Output();
 }
@@ -150,11 +182,12 @@ std::string Session::Output() const {
   return s.str();
 }
 
-bool Session::WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+bool Session::WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit,
+                      std::chrono::milliseconds every) {
   const auto until = std::chrono::steady_clock::now() + (limit.count() ? limit : patience);
   while (std::chrono::steady_clock::now() < until) {
     if (done()) return true;
-    std::this_thread::sleep_for(10ms);
+    std::this_thread::sleep_for(every);
   }
   return done();
 }
@@ -175,7 +208,29 @@ int Field(const std::string& json, size_t from, const char* key) {
 
 }  // namespace
 
+std::string Session::AppId(const std::string& title) const {
+  if (kwin) {
+    for (const auto& w : kwin->Windows())
+      if (w.caption == title) return w.appId;
+    return "";
+  }
+  const std::string tree = Tree();
+  const size_t name = tree.find("\"name\": \"" + title + "\"");
+  if (name == std::string::npos) return "";
+  // A window's node names its app id after its name.
+  const std::string key = "\"app_id\": \"";
+  const size_t at = tree.find(key, name);
+  if (at == std::string::npos) return "";
+  const size_t end = tree.find('"', at + key.size());
+  return tree.substr(at + key.size(), end - at - key.size());
+}
+
 Session::Box Session::Content(const std::string& title) const {
+  if (kwin) {
+    for (const auto& w : kwin->Windows())
+      if (w.caption == title) return {w.x, w.y, w.cx, w.cy};
+    return {};
+  }
   const std::string tree = Tree();
   const size_t name = tree.find("\"name\": \"" + title + "\"");
   if (name == std::string::npos) return {};
@@ -213,7 +268,7 @@ Session::Box Session::Shown(const std::string& title, uint32_t corner) {
     if (!same) return false;
     // Drawn: the corner's colour, and the content as it was for a while (sway shows what a
     // window commits at its next frame: until then the screen shows what lay there before).
-    const Shot s = Grim();
+    const Shot s = Shoot();
     const int x = box.x + box.cx - 3, y = box.y + box.cy - 3;
     const bool drawn = !s.Empty() && x < s.cx && y < s.cy && s.At(x, y) == corner;
     if (!drawn || !Same(s, shot, box)) {
@@ -227,11 +282,22 @@ Session::Box Session::Shown(const std::string& title, uint32_t corner) {
 }
 
 void Session::Key(const char* name) {
+  if (fakeKeys) return Keys(name);
   // -s: a pause first, or the compositor may take the new keyboard's first key as lost.
   Capture(std::string("wtype -s 100 -k ") + name + " 2>&1");
 }
 
 void Session::Keys(const std::string& names) {
+  if (fakeKeys) {
+    std::istringstream in(names);
+    for (std::string k; in >> k;) {
+      const unsigned code = EvdevKey(k);
+      EXPECT_NE(code, 0u) << "no evdev code for " << k;
+      fakeKeys->Key(code, true);
+      fakeKeys->Key(code, false);
+    }
+    return;
+  }
   std::string command = "wtype -s 100";
   std::istringstream in(names);
   for (std::string k; in >> k;) command += " -k " + k + " -s 50";
@@ -239,6 +305,7 @@ void Session::Keys(const std::string& names) {
 }
 
 void Session::CloseMainWindow() {
+  if (kwin) return kwin->Close("Tarvo's Noctra!");
   Capture("swaymsg -s '" + compositor->SwaySocket() + "' '[app_id=noctra] kill' 2>&1");
 }
 
@@ -251,11 +318,30 @@ std::string Session::Profile() const {
 
 void Session::Keep(const std::string& name) {
   const char* folder = std::getenv("NOCTRA_SHOTS");
-  if (folder && *folder) Grim(std::string(folder) + "/wayland-" + name + ".png");
+  if (!folder || !*folder) return;
+  const std::string png =
+      std::string(folder) + (kwin ? "/wayland-kwin-" : "/wayland-") + name + ".png";
+  if (!kwin) {
+    Grim(png);
+    return;
+  }
+  // KWin's screenshot as a PPM, made a PNG by ImageMagick where it is there.
+  const Shot s = Shoot();
+  if (s.Empty()) return;
+  const std::string ppm = png.substr(0, png.size() - 4) + ".ppm";
+  {
+    std::ofstream f(ppm, std::ios::binary);
+    f << "P6\n" << s.cx << " " << s.cy << "\n255\n";
+    for (uint32_t p : s.rgb) f.put(char(p >> 16)).put(char(p >> 8)).put(char(p));
+  }
+  if (std::system(("convert '" + ppm + "' '" + png + "' 2>/dev/null").c_str()) == 0)
+    std::filesystem::remove(ppm);
 }
 
+Shot Session::Shoot() const { return kwin ? kwin->Capture() : Grim(); }
+
 bool Session::Black() {
-  const Shot s = Grim();
+  const Shot s = Shoot();
   return s.All(0, 0, s.cx, s.cy, 0x000000);
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The real program on headless sway: its main window as sway shows it, the corner and a move
-// out, the wait and a key; and on weston, which has no layer shell nor idle protocol, refused.
+// The real program on headless sway and on KWin: its main window as the compositor shows it,
+// the menu, the dialogs, the corner and a move out, two outputs, the profile saved at close, a
+// minimised start; on sway alone the bus, the slider, outputs that come and the compositor gone;
+// and on weston, which has no layer shell nor idle protocol, refused.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,23 +18,31 @@ constexpr uint32_t kPaleGray = 0xCCCCCC;  // CLR_PALEGRAY: the client's backgrou
 
 class OnSway : public Session {};
 
-TEST_F(OnSway, MainWindowIsAToplevelWithTitleAndAppId) {
+// The cases that matter, on each compositor.
+class OnCompositor : public OnDesk<> {};
+
+INSTANTIATE_TEST_SUITE_P(Compositors, OnCompositor, Desks(),
+                         [](const auto& info) { return KindName(info.param); });
+
+TEST_P(OnCompositor, MainWindowIsAToplevelWithTitleAndAppId) {
   StartApp();
-  const std::string tree = Tree();
-  EXPECT_NE(tree.find("\"name\": \"Tarvo's Noctra!\""), std::string::npos) << tree;
-  EXPECT_NE(tree.find("\"app_id\": \"noctra\""), std::string::npos) << tree;
-  // Fixed in size, so sway floats it rather than tiling it over the whole output.
-  EXPECT_NE(tree.find("\"type\": \"floating_con\""), std::string::npos) << tree;
+  EXPECT_EQ(AppId("Tarvo's Noctra!"), "noctra");
+  // Fixed in size, so a tiling compositor floats it rather than tiling it over the output.
+  EXPECT_EQ(Content("Tarvo's Noctra!").cx, 448);
+  if (Desk() == Kind::Sway) {
+    const std::string tree = Tree();
+    EXPECT_NE(tree.find("\"type\": \"floating_con\""), std::string::npos) << tree;
+  }
   // Its content is drawn: the client's pale gray is on the screen.
   EXPECT_TRUE(WaitFor([&] {
-    const Shot s = Grim();
+    const Shot s = Shoot();
     int gray = 0;
     for (uint32_t p : s.rgb) gray += p == kPaleGray;
     return gray > 448 * 100;
   })) << Output();
 }
 
-TEST_F(OnSway, CornerBlanksAndAMoveOutEndsIt) {
+TEST_P(OnCompositor, CornerBlanksAndAMoveOutEndsIt) {
   StartApp();
   pointer->Move(0, 767);  // the lower-left corner, the default
   ASSERT_TRUE(WaitFor([&] { return Black(); })) << "the corner did not blank the screen\n"
@@ -72,7 +82,7 @@ TEST_F(BusOnSway, SetActiveBlanksAndEndsItAndGetActiveTells) {
   EXPECT_TRUE(WaitFor([&] { return idleSeconds() == 0; })) << "input left the idle time running";
 }
 
-TEST_F(OnSway, CloseFromTheCompositorSavesTheProfileAndEnds) {
+TEST_P(OnCompositor, CloseFromTheCompositorSavesTheProfileAndEnds) {
   std::ofstream(dir + "/Noctra.INI") << "[\"Tarvo's Noctra!\"]\n\"Time To Wait\" = \"\\x07\"\n";
   StartApp();
   ASSERT_GT(Shown("Tarvo's Noctra!").cx, 0);
@@ -113,20 +123,48 @@ TEST_F(OnSway, TheCompositorGoneEndsItInOrderWithTheProfileSaved) {
   EXPECT_NE(Profile().find("\"Time To Wait\" = \"\\x05\""), std::string::npos) << Profile();
 }
 
-TEST_F(OnSway, F10DownDownEnterTurnsMinimizeOnLoadOnAndTheSaveKeepsIt) {
+TEST_P(OnCompositor, F10DownDownEnterTurnsMinimizeOnLoadOnAndTheSaveKeepsIt) {
   StartApp();
   const Box c = Shown("Tarvo's Noctra!");
   ASSERT_GT(c.cx, 0);
-  const Shot before = Grim();
+  const Shot before = Shoot();
   Keys("F10 Down");
-  ASSERT_TRUE(WaitFor([&] { return Differs(before, Grim(), c.x + 10, c.y + 40, 100, 60); }))
+  ASSERT_TRUE(WaitFor([&] { return Differs(before, Shoot(), c.x + 10, c.y + 40, 100, 60); }))
       << "no pull-down";
   Keys("Down Return");
-  ASSERT_TRUE(WaitFor([&] { return !Differs(before, Grim(), c.x + 10, c.y + 40, 100, 60); }))
+  ASSERT_TRUE(WaitFor([&] { return !Differs(before, Shoot(), c.x + 10, c.y + 40, 100, 60); }))
       << "the menu stayed open";
   CloseMainWindow();
   ASSERT_EQ(WaitExit(patience), 0) << Output();
   EXPECT_NE(Profile().find("\"Minimize On Load\" = \"TRUE\""), std::string::npos) << Profile();
+}
+
+// Minimize On Load asks the compositor to minimise the main window as it maps (sway does not
+// honour the request: there is nothing to see there).
+class MinimizingCompositor : public OnDesk<> {};
+
+INSTANTIATE_TEST_SUITE_P(Compositors, MinimizingCompositor, ::testing::Values(Kind::KWin),
+                         [](const auto& info) { return KindName(info.param); });
+
+TEST_P(MinimizingCompositor, MinimizeOnLoadStartsMinimized) {
+  std::ofstream(dir + "/Noctra.INI") << "[\"Tarvo's Noctra!\"]\n\"Minimize On Load\" = \"TRUE\"\n";
+  StartApp();
+  const auto minimized = [&] {
+    for (const auto& w : kwin->Windows())
+      if (w.caption == "Tarvo's Noctra!") return w.minimized;
+    return false;
+  };
+  EXPECT_TRUE(WaitFor(minimized)) << "the main window was not minimised\n" << Output();
+  // And the corner still blanks meanwhile: the cover comes, a surface of no app over the whole
+  // output (KWin's desktop is black without a wallpaper, so a screenshot cannot tell).
+  const auto covered = [&] {
+    for (const auto& w : kwin->Windows())
+      if (w.appId.empty() && w.cx == layoutWidth() && w.cy == layoutHeight()) return true;
+    return false;
+  };
+  EXPECT_FALSE(covered());
+  pointer->Move(0, layoutHeight() - 1);
+  EXPECT_TRUE(WaitFor(covered)) << "the corner did not blank while minimised";
 }
 
 TEST_F(OnSway, TheSlidersRightArrowAddsAMinuteThatTheSaveKeeps) {
@@ -141,29 +179,38 @@ TEST_F(OnSway, TheSlidersRightArrowAddsAMinuteThatTheSaveKeeps) {
   EXPECT_NE(Profile().find("\"Time To Wait\" = \"\\x06\""), std::string::npos) << Profile();
 }
 
-// Two outputs of unequal size, tops in line: the desktop's lower right corner lies on neither,
-// and the corner is the right output's own lower right; the cover is on both.
-class TwoOutputsOnSway : public OnSway {
+// Two outputs, tops in line, the lower right corner set: it is the right output's own lower
+// right, and the cover is on both. On sway of unequal size, so the desktop's lower right corner
+// lies on neither; KWin's virtual outputs are all of one size.
+class TwoOutputs : public OnDesk<> {
  protected:
-  TwoOutputsOnSway() { options.outputs = {{1024, 768}, {800, 600}}; }
+  TwoOutputs() {
+    options.outputs = {{1024, 768}, Desk() == Kind::Sway ? OutputSize{800, 600} : OutputSize{}};
+  }
 };
 
-TEST_F(TwoOutputsOnSway, TheUnreachableLowerRightCornerIsTheRightOutputsAndBlanksBoth) {
+INSTANTIATE_TEST_SUITE_P(Compositors, TwoOutputs, Desks(),
+                         [](const auto& info) { return KindName(info.param); });
+
+TEST_P(TwoOutputs, TheLowerRightCornerIsTheRightOutputsAndBlanksBoth) {
   std::ofstream(dir + "/Noctra.INI")
       << "[\"Tarvo's Noctra!\"]\n\"Activation Corner\" = <E0 00 00 00>\n";
+  const OutputSize left = options.outputs[0], right = options.outputs[1];
   StartApp();
-  pointer->Move(1023, 767);  // the left output's lower right: no corner of the desktop
+  pointer->Move(left.cx - 1, left.cy - 1);  // the left output's lower right: no corner
   ASSERT_GT(Shown("Tarvo's Noctra!").cx, 0);
-  ASSERT_EQ(Grim().cx, 1824) << "not two outputs";
-  pointer->Move(1823, 599);
-  ASSERT_TRUE(WaitFor([&] {
-    const Shot b = Grim();
-    return b.All(0, 0, 1024, 768, 0x000000) && b.All(1024, 0, 800, 600, 0x000000);
-  })) << "the corner did not blank both outputs\n"
-      << Output();
-  pointer->Move(1500, 300);
-  EXPECT_TRUE(WaitFor([&] { return !Grim().All(0, 0, 1024, 768, 0x000000); }))
-      << "a move out of the corner left it black";
+  ASSERT_EQ(Shoot().cx, left.cx + right.cx) << "not two outputs";
+  pointer->Move(left.cx + right.cx - 1, right.cy - 1);
+  const bool blanked = WaitFor([&] {
+    const Shot b = Shoot();
+    return b.All(0, 0, left.cx, left.cy, 0x000000) &&
+           b.All(left.cx, 0, right.cx, right.cy, 0x000000);
+  });
+  Keep("two-outputs");
+  ASSERT_TRUE(blanked) << "the corner did not blank both outputs\n" << Output();
+  pointer->Move(left.cx + right.cx / 2, 300);
+  // (KWin's desktop without a wallpaper is black: the main window shows the desktop is back.)
+  EXPECT_TRUE(WaitFor([&] { return !Black(); })) << "a move out of the corner left it black";
 }
 
 TEST_F(OnSway, AnOutputThatComesDuringABlankingIsCoveredToo) {
@@ -174,33 +221,34 @@ TEST_F(OnSway, AnOutputThatComesDuringABlankingIsCoveredToo) {
   // A second headless output (wlroots' default size), placed right of the first.
   Capture("swaymsg -s '" + compositor->SwaySocket() + "' create_output 2>&1");
   EXPECT_TRUE(WaitFor([&] {
-    const Shot s = Grim();
+    const Shot s = Shoot();
     return s.cx > 1024 && s.All(0, 0, 1024, 768, 0) && s.All(1024, 0, s.cx - 1024, s.cy, 0);
   })) << "the new output was left uncovered";
 }
 
-TEST_F(OnSway, MenuOpensUnderItsTitleAndEscapeOrAClickOutsideClosesIt) {
+TEST_P(OnCompositor, MenuOpensUnderItsTitleAndEscapeOrAClickOutsideClosesIt) {
   StartApp();
   const Box c = Shown("Tarvo's Noctra!");
   ASSERT_EQ(c.cx, 448);
-  const Shot before = Grim();
+  const Shot before = Shoot();
   // "Configure", the first title of the bar.
   pointer->Move(c.x + 40, c.y + 12);
   pointer->Click();
-  ASSERT_TRUE(WaitFor([&] { return Differs(before, Grim(), c.x + 10, c.y + 40, 100, 60); }))
+  ASSERT_TRUE(WaitFor([&] { return Differs(before, Shoot(), c.x + 10, c.y + 40, 100, 60); }))
       << "no pull-down under the title";
   Keep("configure");
   Key("Escape");
-  EXPECT_TRUE(WaitFor([&] { return !Differs(before, Grim(), c.x + 10, c.y + 40, 100, 60); }))
+  EXPECT_TRUE(WaitFor([&] { return !Differs(before, Shoot(), c.x + 10, c.y + 40, 100, 60); }))
       << "Escape left the pull-down open";
-  // Open again, and a click outside the program: sway ends the popup's grab (popup_done), which
+  // Open again, and a click outside the program: the compositor ends the popup's grab
+  // (popup_done), which
   // closes the menu as a click outside does.
   pointer->Click();
-  ASSERT_TRUE(WaitFor([&] { return Differs(before, Grim(), c.x + 10, c.y + 40, 100, 60); }))
+  ASSERT_TRUE(WaitFor([&] { return Differs(before, Shoot(), c.x + 10, c.y + 40, 100, 60); }))
       << "no pull-down the second time";
   pointer->Move(100, 100);
   pointer->Click();
-  EXPECT_TRUE(WaitFor([&] { return !Differs(before, Grim(), c.x + 10, c.y + 40, 100, 60); }))
+  EXPECT_TRUE(WaitFor([&] { return !Differs(before, Shoot(), c.x + 10, c.y + 40, 100, 60); }))
       << "a click outside left the pull-down open";
 }
 
@@ -214,16 +262,19 @@ struct Boxed {
 
 void PrintTo(const Boxed& b, std::ostream* os) { *os << b.name; }
 
-class DialogsOnSway : public OnSway, public ::testing::WithParamInterface<Boxed> {};
+class Dialogs : public OnDesk<std::tuple<Kind, Boxed>> {};
 
-TEST_P(DialogsOnSway, OpensFromItsItemAndEscapeClosesIt) {
-  const Boxed& b = GetParam();
+TEST_P(Dialogs, OpensFromItsItemAndEscapeClosesIt) {
+  const Boxed& b = std::get<1>(GetParam());
   StartApp();
   const Box c = Shown("Tarvo's Noctra!");
   ASSERT_EQ(c.cx, 448);
+  const Shot before = Shoot();
   pointer->Move(c.x + b.titleX, c.y + 12);
   pointer->Click();
-  const Shot before = Grim();
+  // Onto the item once its pull-down is there.
+  ASSERT_TRUE(WaitFor([&] { return Differs(before, Shoot(), c.x + b.titleX, c.y + 40, 60, 60); }))
+      << "no pull-down";
   pointer->Move(c.x + b.titleX + 20, c.y + b.itemY);
   pointer->Click();
   const Box d = Shown(b.title);
@@ -233,13 +284,17 @@ TEST_P(DialogsOnSway, OpensFromItsItemAndEscapeClosesIt) {
   EXPECT_TRUE(WaitFor([&] { return Content(b.title).cx == 0; })) << "Escape left it open";
 }
 
-INSTANTIATE_TEST_SUITE_P(Items, DialogsOnSway,
-                         ::testing::Values(Boxed{"corner", 40, 46, "Activation Corner"},
-                                           Boxed{"info", 148, 46, "Info . . ."},
-                                           Boxed{"configure_help", 148, 74, "Configure . . ."},
-                                           Boxed{"usage", 148, 102, "Usage . . ."},
-                                           Boxed{"about", 148, 138, "About Tarvo's Noctra!"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Items, Dialogs,
+    ::testing::Combine(Desks(),
+                       ::testing::Values(Boxed{"corner", 40, 46, "Activation Corner"},
+                                         Boxed{"info", 148, 46, "Info . . ."},
+                                         Boxed{"configure_help", 148, 74, "Configure . . ."},
+                                         Boxed{"usage", 148, 102, "Usage . . ."},
+                                         Boxed{"about", 148, 138, "About Tarvo's Noctra!"})),
+    [](const auto& info) {
+      return KindName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+    });
 
 // WAYLAND_DISPLAY naming no compositor: the program goes to the X display as before (here none).
 TEST(NoCompositor, TheX11HostAsBefore) {

@@ -6,9 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <string>
+
 namespace xenv {
 
-BusDaemon::BusDaemon() {
+BusDaemon::BusDaemon(const std::string& config) {
+  const std::string which = config.empty() ? "--session" : "--config-file=" + config;
   int out[2];
   if (pipe(out) != 0) return;
   pid_ = fork();
@@ -16,7 +19,7 @@ BusDaemon::BusDaemon() {
     prctl(PR_SET_PDEATHSIG, SIGTERM);  // it goes with the test process, should that die first
     dup2(out[1], 1);
     close(out[0]);
-    execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--print-address",
+    execlp("dbus-daemon", "dbus-daemon", which.c_str(), "--nofork", "--print-address",
            static_cast<char*>(nullptr));
     _exit(127);
   }

@@ -11,7 +11,8 @@ namespace xenv {
 
 class BusDaemon {
  public:
-  BusDaemon();
+  // A session bus; with `config`, the bus that configuration file describes.
+  explicit BusDaemon(const std::string& config = "");
   ~BusDaemon();
   BusDaemon(const BusDaemon&) = delete;
   BusDaemon& operator=(const BusDaemon&) = delete;
