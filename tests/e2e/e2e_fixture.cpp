@@ -315,11 +315,16 @@ long Desktop::TicksOf(Window w) {
   return watch->Count();
 }
 
+Window Desktop::Focused() {
+  Window f = 0;
+  int revert = 0;
+  XGetInputFocus(dpy, &f, &revert);
+  return f;
+}
+
 bool Desktop::WaitFocus(Window w) {
   return WaitFor([&] {
-    Window focus = 0;
-    int revert = 0;
-    XGetInputFocus(dpy, &focus, &revert);
+    Window focus = Focused();
     // The focus window, or a window above it up to the root.
     while (focus != 0 && focus != PointerRoot && focus != DefaultRootWindow(dpy)) {
       if (focus == w) return true;
@@ -403,6 +408,20 @@ Window Desktop::TopOverrideRedirect(const std::function<bool(const XWindowAttrib
   }
   if (kids) XFree(kids);
   return found;
+}
+
+Window Desktop::ActiveWindow() {
+  Atom type;
+  int format;
+  unsigned long n = 0, after = 0;
+  unsigned char* data = nullptr;
+  Window w = 0;
+  if (XGetWindowProperty(dpy, DefaultRootWindow(dpy), XInternAtom(dpy, "_NET_ACTIVE_WINDOW", False),
+                         0, 1, False, XA_WINDOW, &type, &format, &n, &after, &data) == Success &&
+      data && n == 1)
+    w = static_cast<Window>(reinterpret_cast<unsigned long*>(data)[0]);
+  if (data) XFree(data);
+  return w;
 }
 
 Window Desktop::Cover() {

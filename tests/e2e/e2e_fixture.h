@@ -106,6 +106,8 @@ class Desktop : public ::testing::Test {
 
   Window MainWindow();              // the client window titled "Tarvo's Noctra!", 0 when none
   Window Named(const char* title);  // a window with this WM_NAME, 0 when none
+  Window Focused();                 // the X input focus
+  Window ActiveWindow();            // the root's _NET_ACTIVE_WINDOW, 0 when none
   Window Cover();  // a mapped override-redirect window covering the root, 0 when none
   // The pull-down: a mapped override-redirect window on the screen that does not cover it, 0
   // when none; its attributes in `out`.

@@ -32,26 +32,6 @@ std::ostream& operator<<(std::ostream& os, const Case& c) { return os << c.name;
 
 class KeysKept : public Desktop {
  protected:
-  Window Focused() {
-    Window f = 0;
-    int revert = 0;
-    XGetInputFocus(dpy, &f, &revert);
-    return f;
-  }
-  Window ActiveWindow() {
-    Atom type;
-    int format;
-    unsigned long n = 0, after = 0;
-    unsigned char* data = nullptr;
-    Window w = 0;
-    if (XGetWindowProperty(dpy, DefaultRootWindow(dpy),
-                           XInternAtom(dpy, "_NET_ACTIVE_WINDOW", False), 0, 1, False, XA_WINDOW,
-                           &type, &format, &n, &after, &data) == Success &&
-        data && n == 1)
-      w = static_cast<Window>(reinterpret_cast<unsigned long*>(data)[0]);
-    if (data) XFree(data);
-    return w;
-  }
   // The main window's upper-left corner on the root.
   void MainAt(int& x, int& y) {
     Window child;

@@ -45,21 +45,6 @@ class MenuOnX : public Desktop {
     Move(900, 600);
   }
 
-  Window ActiveWindow() {
-    Atom type;
-    int format;
-    unsigned long n = 0, after = 0;
-    unsigned char* data = nullptr;
-    Window w = 0;
-    if (XGetWindowProperty(dpy, DefaultRootWindow(dpy),
-                           XInternAtom(dpy, "_NET_ACTIVE_WINDOW", False), 0, 1, False, XA_WINDOW,
-                           &type, &format, &n, &after, &data) == Success &&
-        data && n == 1)
-      w = static_cast<Window>(reinterpret_cast<unsigned long*>(data)[0]);
-    if (data) XFree(data);
-    return w;
-  }
-
   // The titles' x ranges: runs of text columns, apart by more than a character's room.
   void FindTitles() {
     const auto shot = server->RootScreenshot();

@@ -14,6 +14,8 @@
 #include <sstream>
 #include <thread>
 
+#include "xenv/end_child.h"
+
 namespace e2e {
 
 SecondCopy::~SecondCopy() {
@@ -45,18 +47,10 @@ bool SecondCopy::Start(const std::string& bin, const std::string& display, const
 
 std::string SecondCopy::Stop(std::chrono::milliseconds patience) {
   if (pid_ <= 0) return "";
-  kill(pid_, SIGTERM);
   int status = 0;
-  bool ended = false;
-  const auto end = std::chrono::steady_clock::now() + patience;
-  while (!(ended = waitpid(pid_, &status, WNOHANG) == pid_) &&
-         std::chrono::steady_clock::now() < end) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  const bool ended = xenv::EndChild(pid_, patience, &status);
   std::string failure;
   if (!ended) {
-    kill(pid_, SIGKILL);
-    waitpid(pid_, &status, 0);
     failure = "the second copy did not end after SIGTERM; killed\n";
   } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     failure = "the second copy ended with status " + std::to_string(status) + "\n";

@@ -292,20 +292,14 @@ TEST_F(BareServer, TheKeysReachTheWindowWithThePointerElsewhere) {
 // again with the pointer elsewhere.
 TEST_F(BareServer, AfterABlankingTheKeysReachTheWindowAgain) {
   StartApp();
-  const auto focus = [&] {
-    Window f = 0;
-    int revert = 0;
-    XGetInputFocus(dpy, &f, &revert);
-    return f;
-  };
-  ASSERT_TRUE(WaitFor([&] { return focus() == MainWindow(); }));
+  ASSERT_TRUE(WaitFor([&] { return Focused() == MainWindow(); }));
   Move(500, 400);
   Move(2, 765);  // the lower-left activation corner
   ASSERT_TRUE(WaitFor([&] { return Cover() != 0; })) << "no blank window";
   Move(1000, 700);
   ASSERT_TRUE(WaitFor([&] { return Cover() == 0; })) << "the blanking did not end";
-  EXPECT_TRUE(WaitFor([&] { return focus() == MainWindow(); }, 3s))
-      << "the focus stayed on " << focus();
+  EXPECT_TRUE(WaitFor([&] { return Focused() == MainWindow(); }, 3s))
+      << "the focus stayed on " << Focused();
   Key("F10");
   Key("Down");
   EXPECT_TRUE(WaitFor([&] { return PullDown() != 0; })) << "F10 and Down opened no pull-down";

@@ -26,12 +26,6 @@ std::ostream& operator<<(std::ostream& os, const Case& c) { return os << c.name;
 
 class WindowManagerGoes : public Desktop, public ::testing::WithParamInterface<Case> {
  protected:
-  Window Focused() {
-    Window f = 0;
-    int revert = 0;
-    XGetInputFocus(dpy, &f, &revert);
-    return f;
-  }
   void BlankAndUnblank() {
     Move(500, 400);
     ASSERT_TRUE(WaitTicks(2));  // a tick has seen the pointer away from the corner

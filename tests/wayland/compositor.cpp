@@ -24,6 +24,8 @@
 #include <thread>
 #include <vector>
 
+#include "xenv/end_child.h"
+
 namespace wltest {
 namespace {
 
@@ -214,19 +216,7 @@ std::unique_ptr<Compositor> Compositor::Start(const CompositorOptions& o, std::s
 }
 
 Compositor::~Compositor() {
-  if (pid_ > 0) {
-    kill(pid_, SIGTERM);
-    int status = 0;
-    const auto until = std::chrono::steady_clock::now() + 10s;
-    while (waitpid(pid_, &status, WNOHANG) != pid_) {
-      if (std::chrono::steady_clock::now() > until) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, &status, 0);
-        break;
-      }
-      std::this_thread::sleep_for(10ms);
-    }
-  }
+  if (pid_ > 0) xenv::EndChild(pid_, 10s);
   if (!dir_.empty()) std::filesystem::remove_all(dir_);
 }
 

@@ -18,6 +18,8 @@
 #include <fstream>
 #include <span>
 
+#include "xenv/end_child.h"
+
 namespace xenv {
 namespace {
 
@@ -262,17 +264,7 @@ bool Server::StartManager(const std::vector<std::string>& argv, const char* name
 
 void Server::Stop(pid_t& pid) {
   if (pid <= 0) return;
-  kill(pid, SIGTERM);
-  int status = 0;
-  for (int64_t until = NowMs() + 2000; NowMs() < until;) {
-    if (waitpid(pid, &status, WNOHANG) == pid) {
-      pid = -1;
-      return;
-    }
-    usleep(5000);
-  }
-  kill(pid, SIGKILL);
-  waitpid(pid, &status, 0);
+  EndChild(pid, std::chrono::milliseconds(2000));
   pid = -1;
 }
 

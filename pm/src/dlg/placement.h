@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "pixels/pixel_types.h"
 #include "pm/pmtypes.h"
 
 namespace pm::dlg {
@@ -15,16 +16,8 @@ enum class Align : uint8_t { Owner, Screen, Pointer };
 // FS_MOUSEALIGN before FS_SCREENALIGN when a frame style carries both.
 Align AlignOf(ULONG frameStyle);
 
-struct Point {
-  int32_t x = 0;
-  int32_t y = 0;
-  bool operator==(const Point&) const = default;
-};
-
-struct Size {
-  int32_t cx = 0;
-  int32_t cy = 0;
-};
+using pixels::Point;
+using pixels::Size;
 
 // The lower-left corner of a dialog of `size` whose position `offset` (pixels) counts from
 // `reference` (desktop coordinates), kept on a screen of `screen`.

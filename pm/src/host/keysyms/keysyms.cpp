@@ -89,7 +89,8 @@ uint16_t VirtualKey(uint32_t keysym) {
   }
 }
 
-uint8_t ControlCharacter(uint32_t keysym) {
+uint16_t KeyCharacter(uint32_t keysym) {
+  if (keysym >= 0x20 && keysym <= 0xFF && keysym != 0x7F) return static_cast<uint16_t>(keysym);
   switch (keysym) {
     case XKB_KEY_BackSpace:
       return '\b';

@@ -23,9 +23,10 @@ inline constexpr uint8_t kOtherButtonIndex = 0x61;
 
 // PM virtual key of a keysym, 0 when it is a character key or unknown.
 uint16_t VirtualKey(uint32_t keysym);
-// The control character a key with this keysym types and PM passes on (backspace, tab, return
-// and escape, also from the keypad), 0 for every other keysym.
-uint8_t ControlCharacter(uint32_t keysym);
+// The character a key with this keysym types and PM passes on: a Latin-1 keysym is its
+// character, and backspace, tab, return and escape (also from the keypad) their control
+// characters; 0 for every other keysym.
+uint16_t KeyCharacter(uint32_t keysym);
 // Where a key with this (unshifted) keysym is recorded in the key table; never 0.
 uint8_t KeyTableIndex(uint32_t keysym);
 // Where an X pointer button is recorded in the key table.

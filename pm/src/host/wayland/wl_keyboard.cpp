@@ -141,11 +141,7 @@ void WaylandHost::QueueKey(uint32_t kc, bool down, bool repeat) {
   const uint32_t sym = keyboard_.Lookup(kc);
   KeyEvent k;
   k.vk = keysyms::VirtualKey(sym);
-  if (sym >= 0x20 && sym <= 0xFF && sym != 0x7F) {
-    k.ch = static_cast<uint16_t>(sym);  // Latin-1 keysyms are the characters
-  } else {
-    k.ch = keysyms::ControlCharacter(sym);
-  }
+  k.ch = keysyms::KeyCharacter(sym);
   k.scan = static_cast<uint8_t>(kc - 8);
   k.up = !down;
   k.repeat = repeat;

@@ -370,11 +370,7 @@ void X11Host::OnKey(const xcb_key_press_event_t& e, bool up, HostEvents& sink) {
   const uint32_t sym = keyboard_.Lookup(e.detail, e.state);
   KeyEvent k;
   k.vk = keysyms::VirtualKey(sym);
-  if (sym >= 0x20 && sym <= 0xFF && sym != 0x7F) {
-    k.ch = static_cast<uint16_t>(sym);  // Latin-1 keysyms are the characters
-  } else {
-    k.ch = keysyms::ControlCharacter(sym);
-  }
+  k.ch = keysyms::KeyCharacter(sym);
   k.scan = static_cast<uint8_t>(e.detail >= 8 ? e.detail - 8 : 0);
   k.up = up;
   const unsigned kc = e.detail;
